@@ -1,0 +1,227 @@
+#include "config/FileSystem.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace filesystem {
+
+const char separator = '/';
+
+namespace {
+
+constexpr const char* kTemporaryMarker = ".sentova-tmp-";
+
+// Temporary files that a killed writer left behind are removed by the next
+// write of the same file once they are this old, so that a writer that is
+// still running is never disturbed.
+constexpr int64_t kStaleTemporaryNs = 60'000'000'000;
+
+// Longest time-stamp granularity of the file systems we run on.
+constexpr int64_t kRacyWindowNs = 2'000'000'000;
+
+int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t toNs(const struct timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+Identity identityOf(const struct stat& st)
+{
+    return Identity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                    static_cast<uint64_t>(st.st_size), toNs(st.st_mtim), toNs(st.st_ctim)};
+}
+
+// A change made in the same clock tick as the last one may leave the time
+// stamps as they were, so only an entry last changed well before it was read
+// may be trusted by its identity.
+bool isStable(const Identity& id)
+{
+    return nowNs() - std::max(id.modifiedNs, id.changedNs) >= kRacyWindowNs;
+}
+
+struct FileDescriptor {
+    int fd = -1;
+    explicit FileDescriptor(int f) : fd(f) {}
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+};
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string directoryOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t defaultFileMode()
+{
+    static const mode_t mode = [] {
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
+}
+
+void removeStaleTemporaries(const std::string& dir, const std::string& base)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    const std::string prefix = base + kTemporaryMarker;
+    const int64_t now = nowNs();
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        const std::string path = dir + "/" + e->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && now - toNs(st.st_mtim) > kStaleTemporaryNs)
+            ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
+
+} // namespace
+
+Status status(const std::string& path)
+{
+    Status result;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return result;
+    result.kind = S_ISREG(st.st_mode)   ? EntryKind::File
+                  : S_ISDIR(st.st_mode) ? EntryKind::Directory
+                                        : EntryKind::Other;
+    result.identity = identityOf(st);
+    result.readOnly = (st.st_mode & 0222) == 0;
+    return result;
+}
+
+std::optional<Content> readFile(const std::string& path)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    Content content;
+    content.identity = identityOf(st);
+    content.stable = isStable(content.identity);
+    std::string& bytes = content.bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return content;
+}
+
+std::optional<Listing> listDirectory(const std::string& path)
+{
+    DIR* d = ::opendir(path.c_str());
+    if (!d)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(::dirfd(d), &st) != 0) {
+        ::closedir(d);
+        return std::nullopt;
+    }
+    Listing listing;
+    listing.identity = identityOf(st);
+    listing.stable = isStable(listing.identity);
+    std::vector<std::string>& names = listing.names;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        names.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    return listing;
+}
+
+bool replaceFile(const std::string& path, const std::string& bytes)
+{
+    const std::string dir = directoryOf(path);
+    const std::string base = baseNameOf(path);
+
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0))
+        return false; // a directory, or a read-only file
+    if (exists && ::access(path.c_str(), W_OK) != 0)
+        return false;
+
+    std::string temporary = dir + "/" + base + kTemporaryMarker + "XXXXXX";
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.fd < 0)
+        return false;
+    const mode_t mode = exists ? (old.st_mode & 07777) : defaultFileMode();
+    bool ok = writeAll(file.fd, bytes) && ::fchmod(file.fd, mode) == 0;
+    if (ok && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
+        (void)!::fchown(file.fd, old.st_uid, old.st_gid); // keep the owner where we may
+    ok = ok && ::fsync(file.fd) == 0;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    FileDescriptor directory(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.fd >= 0)
+        ::fsync(directory.fd);
+    removeStaleTemporaries(dir, base);
+    return true;
+}
+
+bool isTemporaryName(const std::string& name)
+{
+    return name.find(kTemporaryMarker) != std::string::npos;
+}
+
+} // namespace filesystem

@@ -1,0 +1,263 @@
+#include "config/GUIControl.h"
+
+#include "config/ConfigErrors.h"
+#include "config/ConfigNames.h"
+#include "config/DirectoryOrder.h"
+#include "config/IntegerText.h"
+
+#include <algorithm>
+
+namespace {
+
+int32_t boundedCount(int32_t count) { return std::min(count, TGUIControl::MaxSectionCount); }
+
+std::string numbered(const char* prefix, int64_t number) { return prefix + std::to_string(number); }
+
+std::string limitsSection(const std::string& deviceName, int64_t m)
+{
+    return deviceName + names::LimitsSectionInfix + std::to_string(m);
+}
+
+// A unit file name is one path component, so that no name can reach outside
+// the unit directory; any other name reads as a missing file.
+bool isSingleComponent(const std::string& name)
+{
+    return name != "." && name != ".." && name.find_first_of(std::string("\\/\0", 3)) == std::string::npos;
+}
+
+std::string unitFilePath(const std::string& unitFileName)
+{
+    return std::string(names::UnitDirectory) + "\\" + unitFileName;
+}
+
+int32_t entryCount(const IniDocument& doc)
+{
+    const std::string text = doc.readString(names::General, names::NumberOf, "0");
+    return boundedCount(parseIntegerText(text).value_or(0));
+}
+
+std::string findDeviceSection(const IniDocument& unit, const std::string& deviceName)
+{
+    std::string section;
+    const int32_t count = entryCount(unit);
+    for (int32_t k = 0; k < count; ++k) {
+        const std::string candidate = numbered(names::DeviceSectionForListing, k);
+        if (unit.readString(candidate, names::DeviceName, "") == deviceName)
+            section = candidate;
+    }
+    return section;
+}
+
+// Refuses text that would add lines to the file, naming where it was meant to go.
+void refuseLineBreaks(const std::string& text, const std::string& section, const char* key)
+{
+    if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        throw InvalidTextError(std::string(key) + " in [" + section + "]");
+}
+
+} // namespace
+
+std::string TGUIControl::UnitNameFromFileName(const std::string& entryName) const
+{
+    if (entryName.size() < 4)
+        return entryName;
+    return entryName.substr(0, entryName.size() - 4);
+}
+
+std::string TGUIControl::FlagToBoolText(const std::string& flag) const
+{
+    return flag == "0" ? "false" : "true";
+}
+
+std::vector<std::string> TGUIControl::ListUnitFiles()
+{
+    auto entries = store_.listDirectory(names::UnitDirectory);
+    if (!entries)
+        return {};
+    sortInDirectoryOrder(*entries);
+    UnitCount += static_cast<int32_t>(entries->size());
+    return std::move(*entries);
+}
+
+int32_t TGUIControl::ReadEntryCount(const std::string& pathBelowRoot) const
+{
+    return entryCount(*store_.read(names::DataRoot + pathBelowRoot));
+}
+
+std::vector<std::string> TGUIControl::ReadPriority(int32_t n) const
+{
+    const auto file = store_.read(names::PriorityFile);
+    const std::string section = numbered(names::PrioritySection, n);
+    return {
+        file->readString(section, names::PriorityValue, "0"),
+        FlagToBoolText(file->readString(section, names::UseSms, "0")),
+        FlagToBoolText(file->readString(section, names::UseEmail, "0")),
+        FlagToBoolText(file->readString(section, names::UseLocalDevice, "0")),
+        file->readString(section, names::RepeatInterval, "0"),
+        file->readString(section, names::PriorityTarget, "0"),
+    };
+}
+
+std::vector<std::string> TGUIControl::ReadAlarmTarget(int32_t n) const
+{
+    const auto file = store_.read(names::AlarmTargetFileForReading);
+    const std::string section = numbered(names::TargetSection, int64_t(n) + 1);
+    return {
+        file->readString(section, names::TargetNumber, "0"),
+        file->readString(section, names::TargetNameForReading, ""),
+        file->readString(section, names::Email, ""),
+        file->readString(section, names::Gsm, ""),
+    };
+}
+
+void TGUIControl::WriteAlarmTarget(const std::vector<std::string>& record,
+                                   const std::string& count, int32_t n)
+{
+    if (record.empty())
+        throw ListIndexError(0);
+    if (record[0].empty())
+        return;
+
+    static const char* const keys[] = {names::TargetNumber, names::TargetNameForWriting,
+                                       names::Email, names::Gsm};
+    const std::string section = numbered(names::TargetSection, n);
+    refuseLineBreaks(count, names::General, names::NumberOf);
+    for (size_t i = 0; i < 4 && i < record.size(); ++i)
+        refuseLineBreaks(record[i], section, keys[i]);
+
+    auto change = store_.change(names::AlarmTargetFileForWriting);
+    change.write(names::General, names::NumberOf, count);
+    for (size_t i = 0; i < 4; ++i) {
+        if (i >= record.size()) {
+            // A short record still stores the keys before the missing value.
+            store_.commit(change);
+            throw ListIndexError(static_cast<int32_t>(i));
+        }
+        change.write(section, keys[i], record[i]);
+    }
+    store_.commit(change);
+}
+
+std::vector<std::string> TGUIControl::ReadUnitDevices(const std::string& unitFileName) const
+{
+    if (!isSingleComponent(unitFileName))
+        return {};
+    const auto unit = store_.read(unitFilePath(unitFileName));
+    const int32_t count = entryCount(*unit);
+    std::vector<std::string> devices;
+    devices.reserve(5 * static_cast<size_t>(std::max(count, 0)));
+    for (int32_t k = 0; k < count; ++k) {
+        const std::string section = numbered(names::DeviceSectionForListing, k);
+        const std::string sensor = unit->readString(section, names::SensorId, "0");
+        devices.push_back(sensor);
+        devices.push_back(unit->readString(section, names::DeviceName, ""));
+        devices.push_back(unit->readString(section, names::Type, ""));
+        devices.push_back(unit->readString(section, names::CaptionInterval, "0"));
+        devices.push_back(sensor);
+    }
+    return devices;
+}
+
+std::vector<std::string> TGUIControl::ReadDeviceRecord(const std::string& unitFileName,
+                                                       const std::string& deviceName) const
+{
+    const auto unit = isSingleComponent(unitFileName) ? store_.read(unitFilePath(unitFileName))
+                                                      : std::make_shared<const IniDocument>();
+    const int32_t count = entryCount(*unit);
+    // One section more than the count: Device0 to Device<NumberOf>.
+    for (int64_t k = 0; k <= count; ++k) {
+        const std::string section = numbered(names::DeviceSectionForRecord, k);
+        if (unit->readString(section, names::DeviceName, "") != deviceName)
+            continue;
+        const std::string name = unit->readString(section, names::DeviceName, "");
+        return {
+            unit->readString(section, names::SensorId, "0"),
+            name,
+            unit->readString(section, names::Type, ""),
+            name,
+            unit->readString(section, names::CaptionInterval, "0"),
+            unit->readString(section, names::AlarmModes, "0"),
+        };
+    }
+    return {};
+}
+
+std::string TGUIControl::FindDeviceSection(const std::string& unitFileName,
+                                           const std::string& deviceName) const
+{
+    if (!isSingleComponent(unitFileName))
+        return "";
+    return findDeviceSection(*store_.read(unitFilePath(unitFileName)), deviceName);
+}
+
+std::vector<std::string> TGUIControl::ReadAlarmLimits(const std::string& unitFileName,
+                                                      const std::string& deviceName) const
+{
+    return ReadAlarmLimitsUpTo(unitFileName, deviceName, MaxSectionCount);
+}
+
+std::vector<std::string> TGUIControl::ReadAlarmLimitsUpTo(const std::string& unitFileName,
+                                                          const std::string& deviceName,
+                                                          int32_t maxRows,
+                                                          int32_t* storedCount) const
+{
+    const auto unit = isSingleComponent(unitFileName) ? store_.read(unitFilePath(unitFileName))
+                                                      : std::make_shared<const IniDocument>();
+    const std::string deviceSection = findDeviceSection(*unit, deviceName);
+    const std::string modesText = unit->readString(deviceSection, names::AlarmModes, "0");
+    const auto modes = parseIntegerText(modesText);
+    if (!modes)
+        throw IntegerConversionError(modesText);
+    if (storedCount)
+        *storedCount = *modes;
+    const int32_t rows = std::min(boundedCount(*modes), maxRows);
+    std::vector<std::string> limits;
+    limits.reserve(5 * static_cast<size_t>(std::max(rows, 0)));
+    for (int32_t m = 0; m < rows; ++m) {
+        const std::string section = limitsSection(deviceName, m);
+        limits.push_back(unit->readString(section, names::Priority, "0"));
+        limits.push_back(unit->readString(section, names::StartTime, "0:00"));
+        limits.push_back(unit->readString(section, names::EndTimeForReading, "0:00"));
+        limits.push_back(unit->readString(section, names::MinLimitForReading, "0"));
+        limits.push_back(unit->readString(section, names::MaxLimitForReading, "0"));
+    }
+    return limits;
+}
+
+void TGUIControl::WriteAlarmLimits(const std::string& unitName, const std::string& deviceName,
+                                   std::vector<std::string>& values)
+{
+    if (values.empty())
+        throw ListIndexError(-1);
+    const std::string unitFileName = unitName + names::UnitFileExtension;
+    const std::string path = unitFilePath(unitFileName);
+    if (!isSingleComponent(unitFileName))
+        throw WriteError(ProfileStore::displayPath(path));
+
+    auto change = store_.change(path);
+    const std::string deviceSection = findDeviceSection(change.document(), deviceName);
+    if (deviceSection.empty())
+        throw UnknownDeviceError(deviceName, unitName);
+
+    const size_t rows = (values.size() - 1) / 5;
+    refuseLineBreaks(values.back(), deviceSection, names::CaptionInterval);
+    static const char* const keys[] = {names::Priority, names::StartTime, names::EndTimeForWriting,
+                                       names::MinLimitForWriting, names::MaxLimitForWriting};
+    for (size_t m = 0; m < rows; ++m) {
+        const std::string section = limitsSection(deviceName, static_cast<int64_t>(m));
+        refuseLineBreaks(section, section, "the section name");
+        for (size_t c = 0; c < 5; ++c)
+            refuseLineBreaks(values[5 * m + c], section, keys[c]);
+    }
+
+    const std::string interval = values.back();
+    values.pop_back();
+    change.write(deviceSection, names::CaptionInterval, interval);
+    change.write(deviceSection, names::AlarmModes, std::to_string(rows));
+    for (size_t m = 0; m < rows; ++m) {
+        const std::string section = limitsSection(deviceName, static_cast<int64_t>(m));
+        for (size_t c = 0; c < 5; ++c)
+            change.write(section, keys[c], values[5 * m + c]);
+    }
+    store_.commit(change);
+}

@@ -1,0 +1,286 @@
+#include "config/IniDocument.h"
+
+#include "config/Cp1252.h"
+
+namespace {
+
+// White space of the profile functions: 0x09-0x0D, 0x1A and the blank.
+bool isSpace(char c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == ' ';
+}
+
+std::string_view trimLeft(std::string_view s)
+{
+    size_t b = 0;
+    while (b < s.size() && isSpace(s[b]))
+        ++b;
+    return s.substr(b);
+}
+
+std::string_view trimRight(std::string_view s)
+{
+    size_t e = s.size();
+    while (e > 0 && isSpace(s[e - 1]))
+        --e;
+    return s.substr(0, e);
+}
+
+std::string_view trim(std::string_view s) { return trimRight(trimLeft(s)); }
+
+// A NUL byte ends the name or value it stands in.
+std::string_view untilNul(std::string_view s) { return s.substr(0, s.find('\0')); }
+
+std::string_view lookupName(std::string_view s) { return trim(untilNul(s)); }
+
+bool isLineBreakUnit(std::string_view bytes, size_t at, size_t width)
+{
+    if (width == 1)
+        return bytes[at] == '\r' || bytes[at] == '\n';
+    return (bytes[at] == '\r' || bytes[at] == '\n') && bytes[at + 1] == '\0';
+}
+
+} // namespace
+
+IniDocument::IniDocument(std::string_view bytes)
+{
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        encoding_ = Encoding::Utf8;
+        byteOrderMark_ = std::string(bytes.substr(0, 3));
+    } else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
+        encoding_ = Encoding::Utf16Le;
+        byteOrderMark_ = std::string(bytes.substr(0, 2));
+    }
+    bytes.remove_prefix(byteOrderMark_.size());
+    const size_t width = unitWidth();
+    if (width == 2 && bytes.size() % 2 != 0)
+        bytes.remove_suffix(1); // a torn last unit cannot be a character
+
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t contentEnd = pos;
+        while (contentEnd < bytes.size() && !isLineBreakUnit(bytes, contentEnd, width))
+            contentEnd += width;
+        size_t lineEnd = contentEnd;
+        while (lineEnd < bytes.size() && isLineBreakUnit(bytes, lineEnd, width))
+            lineEnd += width;
+        Line line = makeLine(std::string(bytes.substr(pos, lineEnd - pos)), contentEnd - pos);
+        if (line.kind == Kind::Header) {
+            firstSectionByName_.emplace(cp1252::foldCase(name(line)), sections_.size());
+            sections_.emplace_back();
+        }
+        sections_.back().push_back(std::move(line));
+        pos = lineEnd;
+    }
+}
+
+IniDocument::Line IniDocument::makeLine(std::string raw, size_t contentBytes) const
+{
+    Line line;
+    line.raw = std::move(raw);
+    line.contentBytes = static_cast<uint32_t>(contentBytes);
+    const std::string_view content = std::string_view(line.raw).substr(0, contentBytes);
+    if (encoding_ == Encoding::Utf8)
+        line.decoded = cp1252::fromUtf8Lossy(content);
+    else if (encoding_ == Encoding::Utf16Le)
+        line.decoded = cp1252::fromUtf16LeLossy(content);
+    classify(line);
+    return line;
+}
+
+void IniDocument::classify(Line& line) const
+{
+    const std::string_view t = text(line);
+    const auto offset = [&t](std::string_view part) {
+        return static_cast<uint32_t>(part.data() - t.data());
+    };
+    const auto setName = [&](std::string_view n) {
+        n = untilNul(n);
+        line.nameBegin = offset(n);
+        line.nameEnd = line.nameBegin + static_cast<uint32_t>(n.size());
+    };
+    const std::string_view body = trimLeft(t);
+    if (body.empty()) {
+        line.kind = Kind::Blank;
+        return;
+    }
+    if (body.front() == '[') {
+        const size_t close = body.rfind(']');
+        if (close != std::string_view::npos && close > 0) {
+            line.kind = Kind::Header;
+            setName(trim(body.substr(1, close - 1)));
+            return;
+        }
+    }
+    const size_t equals = body.find('=');
+    if (equals == std::string_view::npos) {
+        line.kind = Kind::Other;
+        setName(trimRight(body));
+        return;
+    }
+    line.kind = Kind::Key;
+    setName(trimRight(body.substr(0, equals)));
+    const std::string_view v = untilNul(trim(body.substr(equals + 1)));
+    line.valueBegin = offset(v);
+    line.valueEnd = line.valueBegin + static_cast<uint32_t>(v.size());
+}
+
+std::string_view IniDocument::text(const Line& line) const
+{
+    if (encoding_ == Encoding::Ansi)
+        return std::string_view(line.raw).substr(0, line.contentBytes);
+    return line.decoded;
+}
+
+std::string_view IniDocument::name(const Line& line) const
+{
+    return text(line).substr(line.nameBegin, line.nameEnd - line.nameBegin);
+}
+
+std::string_view IniDocument::value(const Line& line) const
+{
+    return text(line).substr(line.valueBegin, line.valueEnd - line.valueBegin);
+}
+
+std::string IniDocument::encode(std::string_view t) const
+{
+    switch (encoding_) {
+    case Encoding::Utf8: return cp1252::toUtf8(t);
+    case Encoding::Utf16Le: return cp1252::toUtf16Le(t);
+    case Encoding::Ansi: break;
+    }
+    return std::string(t);
+}
+
+const IniDocument::Section* IniDocument::findSection(std::string_view sectionName) const
+{
+    const auto it = firstSectionByName_.find(cp1252::foldCase(lookupName(sectionName)));
+    return it == firstSectionByName_.end() ? nullptr : &sections_[it->second];
+}
+
+std::optional<std::string_view> IniDocument::storedValue(std::string_view sectionName,
+                                                         std::string_view key) const
+{
+    const Section* section = findSection(sectionName);
+    if (!section)
+        return std::nullopt;
+    const std::string_view wanted = lookupName(key);
+    for (size_t i = 1; i < section->size(); ++i) {
+        const Line& line = (*section)[i];
+        if (line.kind != Kind::Key && line.kind != Kind::Other)
+            continue;
+        if (!cp1252::equalsIgnoringCase(name(line), wanted))
+            continue;
+        if (line.kind == Kind::Other)
+            return std::nullopt; // the first line of the name wins, and it has no value
+        return value(line);
+    }
+    return std::nullopt;
+}
+
+std::string IniDocument::readString(std::string_view section, std::string_view key,
+                                    std::string_view fallback) const
+{
+    const auto stored = storedValue(section, key);
+    if (!stored)
+        return std::string(fallback.substr(0, MaxValueLength));
+    std::string_view v = *stored;
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return std::string(v.substr(0, MaxValueLength));
+}
+
+bool IniDocument::writeString(std::string_view sectionName, std::string_view keyName,
+                              std::string_view newValue)
+{
+    sectionName = trimLeft(sectionName);
+    keyName = trimLeft(keyName);
+    newValue = trimLeft(newValue);
+
+    const auto found = firstSectionByName_.find(cp1252::foldCase(trim(sectionName)));
+    if (found == firstSectionByName_.end()) {
+        appendSection(sectionName, keyName, newValue);
+        return true;
+    }
+    Section& section = sections_[found->second];
+    const std::string_view wanted = trim(keyName);
+    size_t lastContent = 0;
+    for (size_t i = 1; i < section.size(); ++i) {
+        Line& line = section[i];
+        if (line.kind != Kind::Blank)
+            lastContent = i;
+        if (line.kind != Kind::Key && line.kind != Kind::Other)
+            continue;
+        if (!cp1252::equalsIgnoringCase(name(line), wanted))
+            continue;
+        if (line.kind == Kind::Key && value(line) == newValue)
+            return false;
+        const std::string content = std::string(name(line)) + "=" + std::string(newValue);
+        std::string raw = encode(content);
+        const size_t contentBytes = raw.size();
+        raw += line.raw.substr(line.contentBytes);
+        line = makeLine(std::move(raw), contentBytes);
+        return true;
+    }
+
+    // A new key goes after the section's last non-blank line, taking over
+    // that line's trailing blank lines.
+    Line& before = section[lastContent];
+    const std::string breakRun = before.raw.substr(before.contentBytes);
+    const std::string crlf = encode("\r\n");
+    std::string rest;
+    if (breakRun.empty()) {
+        before.raw += crlf; // the file's last line had no line break
+    } else {
+        const size_t w = unitWidth();
+        const bool pair = breakRun.size() >= 2 * w && breakRun.compare(0, w, encode("\r")) == 0 &&
+                          breakRun.compare(w, w, encode("\n")) == 0;
+        const size_t first = pair ? 2 * w : w;
+        before.raw.resize(before.contentBytes + first);
+        rest = breakRun.substr(first);
+    }
+    std::string raw = encode(std::string(keyName) + "=" + std::string(newValue));
+    const size_t contentBytes = raw.size();
+    raw += crlf + rest;
+    section.insert(section.begin() + static_cast<std::ptrdiff_t>(lastContent) + 1,
+                   makeLine(std::move(raw), contentBytes));
+    return true;
+}
+
+void IniDocument::appendSection(std::string_view sectionName, std::string_view keyName,
+                                std::string_view newValue)
+{
+    const std::string crlf = encode("\r\n");
+    for (auto s = sections_.rbegin(); s != sections_.rend(); ++s) {
+        if (s->empty())
+            continue;
+        Line& last = s->back();
+        if (last.raw.size() == last.contentBytes)
+            last.raw += crlf; // the file did not end with a line break
+        break;
+    }
+    std::string header = encode("[" + std::string(sectionName) + "]");
+    const size_t headerBytes = header.size();
+    Section section;
+    section.push_back(makeLine(header + crlf, headerBytes));
+    std::string key = encode(std::string(keyName) + "=" + std::string(newValue));
+    const size_t keyBytes = key.size();
+    section.push_back(makeLine(key + crlf, keyBytes));
+    firstSectionByName_.emplace(cp1252::foldCase(trim(sectionName)), sections_.size());
+    sections_.push_back(std::move(section));
+}
+
+std::string IniDocument::bytes() const
+{
+    size_t total = byteOrderMark_.size();
+    for (const Section& s : sections_)
+        for (const Line& l : s)
+            total += l.raw.size();
+    std::string out;
+    out.reserve(total);
+    out += byteOrderMark_;
+    for (const Section& s : sections_)
+        for (const Line& l : s)
+            out += l.raw;
+    return out;
+}

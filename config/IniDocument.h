@@ -1,0 +1,84 @@
+// One INI file in memory, read and changed as Windows' profile functions do.
+//
+// The document keeps the file's bytes line by line. A read never changes it;
+// a write changes only the one line it sets, or adds one key line or one
+// section, so every other byte of the file stays as it was. Text is
+// Windows-1252; a file that starts with a UTF-8 or UTF-16 LE byte-order mark
+// is read as Windows-1252 and written back in its own encoding.
+//
+// Matching: section and key names are trimmed of white space and compared
+// without regard to letter case. Only the first section of a name counts,
+// and within it the first line of a name; a line without '=' hides a later
+// key of the same name. Values are trimmed; one pair of matching quotes
+// around the whole value is removed on reading; at most MaxValueLength
+// characters are returned.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class IniDocument {
+public:
+    // Longest value a read returns, as Windows' 2048-byte buffer allows.
+    static constexpr size_t MaxValueLength = 2047;
+
+    // An empty file.
+    IniDocument() = default;
+    // The file with these bytes.
+    explicit IniDocument(std::string_view bytes);
+
+    // The value as stored (trimmed, quotes kept), or nothing when the
+    // section or key is missing or hidden by a line without '='.
+    std::optional<std::string_view> storedValue(std::string_view section,
+                                                std::string_view key) const;
+
+    // The profile read: the value without one pair of enclosing quotes, cut
+    // to MaxValueLength, or fallback when the section or key is missing.
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view fallback) const;
+
+    // The profile write: gives the key the value, creating the section and
+    // the key as needed. Leading white space of the names and the value is
+    // dropped. An existing line is rewritten as "StoredName=value"; a new key
+    // goes after the last non-blank line of its section; a new section goes
+    // at the end of the file. Returns whether the bytes changed; writing the
+    // stored value again changes nothing. Callers refuse CR, LF and NUL.
+    bool writeString(std::string_view section, std::string_view key, std::string_view value);
+
+    // The whole file as it would be written.
+    std::string bytes() const;
+
+private:
+    enum class Encoding : uint8_t { Ansi, Utf8, Utf16Le };
+    enum class Kind : uint8_t { Blank, Header, Key, Other };
+
+    struct Line {
+        std::string raw;      // bytes as in the file, line break run included
+        std::string decoded;  // Windows-1252 content, for files with a byte-order mark
+        uint32_t contentBytes = 0; // bytes of raw before the line break run
+        Kind kind = Kind::Blank;
+        uint32_t nameBegin = 0, nameEnd = 0, valueBegin = 0, valueEnd = 0;
+    };
+    // The lines of one section, its header first; section 0 holds the lines
+    // before the first header and has no header.
+    using Section = std::vector<Line>;
+
+    std::string_view text(const Line& line) const;
+    std::string_view name(const Line& line) const;
+    std::string_view value(const Line& line) const;
+    std::string encode(std::string_view text) const;
+    size_t unitWidth() const { return encoding_ == Encoding::Utf16Le ? 2 : 1; }
+    Line makeLine(std::string raw, size_t contentBytes) const;
+    void classify(Line& line) const;
+    const Section* findSection(std::string_view name) const;
+    void appendSection(std::string_view section, std::string_view key, std::string_view value);
+
+    Encoding encoding_ = Encoding::Ansi;
+    std::string byteOrderMark_;
+    std::vector<Section> sections_{Section{}};
+    std::unordered_map<std::string, size_t> firstSectionByName_;
+};

@@ -1,0 +1,126 @@
+#include "config/ProfilePath.h"
+
+#include "config/Cp1252.h"
+
+namespace {
+
+// Host names are UTF-8 on Linux and Windows-1252 text everywhere else in the store.
+std::string hostNameToText(const std::string& host)
+{
+#ifdef _WIN32
+    return host;
+#else
+    return cp1252::fromUtf8Lossy(host);
+#endif
+}
+
+std::string textToHostName(const std::string& text)
+{
+#ifdef _WIN32
+    return text;
+#else
+    return cp1252::toUtf8(text);
+#endif
+}
+
+std::string join(const std::string& dir, const std::string& name)
+{
+    return dir + filesystem::separator + name;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> PathResolver::components(std::string_view windowsPath)
+{
+    std::vector<std::string> parts;
+    size_t begin = 0;
+    while (begin <= windowsPath.size()) {
+        size_t end = windowsPath.find_first_of("\\/", begin);
+        if (end == std::string_view::npos)
+            end = windowsPath.size();
+        const std::string_view part = windowsPath.substr(begin, end - begin);
+        if (part == ".." || part.find('\0') != std::string_view::npos)
+            return std::nullopt;
+        if (!part.empty() && part != ".")
+            parts.emplace_back(part);
+        begin = end + 1;
+    }
+    return parts;
+}
+
+const PathResolver::Directory* PathResolver::directory(const std::string& hostPath)
+{
+    const filesystem::Status now = filesystem::status(hostPath);
+    if (now.kind != filesystem::EntryKind::Directory) {
+        directories_.erase(hostPath);
+        return nullptr;
+    }
+    if (auto it = directories_.find(hostPath); it != directories_.end()) {
+        if (it->second.identity == now.identity)
+            return &it->second;
+    }
+    auto listing = filesystem::listDirectory(hostPath);
+    if (!listing)
+        return nullptr;
+    Directory dir;
+    // A listing taken in the same clock tick as the directory's last change
+    // is not cached: a further change might leave its identity as it is.
+    if (listing->stable)
+        dir.identity = listing->identity;
+    else
+        dir.identity.inode = ~uint64_t(0); // never equal to a real identity
+    for (const std::string& host : listing->names) {
+        std::string text = hostNameToText(host);
+        auto [slot, added] = dir.hostByFolded.emplace(cp1252::foldCase(text), host);
+        if (!added && host < slot->second)
+            slot->second = host;
+        dir.names.push_back(std::move(text));
+    }
+    auto& stored = directories_[hostPath] = std::move(dir);
+    return &stored;
+}
+
+std::optional<PathResolver::Found> PathResolver::resolveDirectory(
+    const std::vector<std::string>& parts, size_t count)
+{
+    Found found{".", directory(".")};
+    for (size_t i = 0; i < count; ++i) {
+        if (!found.dir)
+            return std::nullopt;
+        const auto entry = found.dir->hostByFolded.find(cp1252::foldCase(parts[i]));
+        if (entry == found.dir->hostByFolded.end())
+            return std::nullopt;
+        found.host = join(found.host, entry->second);
+        found.dir = directory(found.host);
+    }
+    if (!found.dir)
+        return std::nullopt;
+    return found;
+}
+
+std::optional<PathResolver::Resolved> PathResolver::resolve(std::string_view windowsPath)
+{
+    const auto parts = components(windowsPath);
+    if (!parts || parts->empty())
+        return std::nullopt;
+    const auto parent = resolveDirectory(*parts, parts->size() - 1);
+    if (!parent)
+        return Resolved{}; // no directory to hold it: missing, and not writable
+    const std::string& last = parts->back();
+    std::string name = textToHostName(last);
+    if (const auto entry = parent->dir->hostByFolded.find(cp1252::foldCase(last));
+        entry != parent->dir->hostByFolded.end())
+        name = entry->second;
+    return Resolved{join(parent->host, name), true};
+}
+
+std::optional<std::vector<std::string>> PathResolver::listNames(std::string_view windowsPath)
+{
+    const auto parts = components(windowsPath);
+    if (!parts)
+        return std::nullopt;
+    const auto found = resolveDirectory(*parts, parts->size());
+    if (!found)
+        return std::nullopt;
+    return found->dir->names;
+}

@@ -1,0 +1,56 @@
+// Resolution of the system's Windows paths (relative to the working
+// directory, backslash-separated, Windows-1252 names) to host paths.
+//
+// Every component is matched without regard to letter case. Where a
+// directory holds several names that differ only in letter case, every
+// spelling resolves to the same one of them (the lowest in byte order), so a
+// read and a write of one file never reach different files. A component that
+// does not exist keeps the spelling it was given. ".." and NUL bytes are
+// refused, so a path can never reach above the working directory.
+//
+// Directory listings are cached and revalidated at every resolution against
+// the directory's identity, so entries added or removed by other programs are
+// seen at once.
+#pragma once
+
+#include "config/FileSystem.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class PathResolver {
+public:
+    struct Resolved {
+        std::string hostPath;       // the path to open; empty when no directory holds it
+        bool parentExists = false;  // whether the directory that should hold it exists
+    };
+
+    // The host path for a Windows path, or nothing when the path is refused.
+    std::optional<Resolved> resolve(std::string_view windowsPath);
+
+    // The names (Windows-1252) in the directory a Windows path names, or
+    // nothing when it does not exist or the path is refused.
+    std::optional<std::vector<std::string>> listNames(std::string_view windowsPath);
+
+    // The components of a Windows path: "." and empty components dropped;
+    // nothing when a component is ".." or holds a NUL byte.
+    static std::optional<std::vector<std::string>> components(std::string_view windowsPath);
+
+private:
+    struct Directory {
+        filesystem::Identity identity;
+        std::vector<std::string> names;                           // Windows-1252
+        std::unordered_map<std::string, std::string> hostByFolded; // upper-cased name -> host name
+    };
+    struct Found {
+        std::string host;
+        const Directory* dir = nullptr;
+    };
+    const Directory* directory(const std::string& hostPath);
+    std::optional<Found> resolveDirectory(const std::vector<std::string>& parts, size_t count);
+
+    std::unordered_map<std::string, Directory> directories_;
+};

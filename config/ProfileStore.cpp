@@ -1,0 +1,111 @@
+#include "config/ProfileStore.h"
+
+#include "config/ConfigErrors.h"
+
+namespace {
+
+// Keeps the cache from growing without bound on an installation of very many
+// unit files; past this it starts afresh.
+constexpr size_t kMaxCachedFiles = 8192;
+
+const std::shared_ptr<const IniDocument>& emptyDocument()
+{
+    static const auto empty = std::make_shared<const IniDocument>();
+    return empty;
+}
+
+} // namespace
+
+std::shared_ptr<const IniDocument> ProfileStore::read(std::string_view windowsPath,
+                                                      bool* unreadable)
+{
+    const auto resolved = paths_.resolve(windowsPath);
+    if (!resolved || resolved->hostPath.empty())
+        return emptyDocument();
+    const std::string& host = resolved->hostPath;
+    const filesystem::Status now = filesystem::status(host);
+    if (now.kind != filesystem::EntryKind::File) {
+        files_.erase(host);
+        return emptyDocument();
+    }
+    if (auto it = files_.find(host); it != files_.end() && it->second.identity == now.identity)
+        return it->second.document;
+
+    auto content = filesystem::readFile(host);
+    if (!content) {
+        if (unreadable)
+            *unreadable = true;
+        return emptyDocument();
+    }
+    auto document = std::make_shared<const IniDocument>(content->bytes);
+    if (content->stable) {
+        if (files_.size() >= kMaxCachedFiles)
+            files_.clear();
+        files_[host] = CachedFile{content->identity, document};
+    } else {
+        files_.erase(host);
+    }
+    return document;
+}
+
+void ProfileStore::Change::write(std::string_view section, std::string_view key,
+                                 std::string_view value)
+{
+    changed_ = document_.writeString(section, key, value) || changed_;
+}
+
+ProfileStore::Change ProfileStore::change(std::string_view windowsPath)
+{
+    const auto resolved = paths_.resolve(windowsPath);
+    if (!resolved || !resolved->parentExists)
+        throw WriteError(displayPath(windowsPath));
+    Change change;
+    change.windowsPath_ = std::string(windowsPath);
+    bool unreadable = false;
+    change.document_ = *read(windowsPath, &unreadable);
+    // Writing over a file whose content could not be read would lose it.
+    if (unreadable)
+        throw WriteError(displayPath(windowsPath));
+    return change;
+}
+
+void ProfileStore::commit(const Change& change)
+{
+    const auto resolved = paths_.resolve(change.windowsPath_);
+    if (!resolved || !resolved->parentExists)
+        throw WriteError(displayPath(change.windowsPath_));
+    const std::string& host = resolved->hostPath;
+    const filesystem::Status now = filesystem::status(host);
+    const bool exists = now.kind != filesystem::EntryKind::Missing;
+    if (exists && (now.kind != filesystem::EntryKind::File || now.readOnly))
+        throw WriteError(displayPath(change.windowsPath_));
+    if (!change.changed_)
+        return;
+    files_.erase(host);
+    if (!filesystem::replaceFile(host, change.document_.bytes()))
+        throw WriteError(displayPath(change.windowsPath_));
+}
+
+std::optional<std::vector<std::string>> ProfileStore::listDirectory(std::string_view windowsPath)
+{
+    auto names = paths_.listNames(windowsPath);
+    if (!names)
+        return std::nullopt;
+    std::vector<std::string> result;
+    result.reserve(names->size());
+    for (std::string& name : *names) {
+        if (!filesystem::isTemporaryName(name))
+            result.push_back(std::move(name));
+    }
+    return result;
+}
+
+std::string ProfileStore::displayPath(std::string_view windowsPath)
+{
+    std::string shown(windowsPath);
+    for (char& c : shown) {
+        if (c == '\\' || c == '/')
+            c = filesystem::separator;
+    }
+    return shown;
+}
