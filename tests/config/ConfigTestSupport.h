@@ -1,0 +1,30 @@
+// Shared fixture of the configuration store tests: a fresh temporary working
+// directory per test, and helpers to put files into it byte for byte.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+class WorkingDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the bytes to a path relative to the working directory, creating
+    // directories as needed.
+    static void put(const std::string& path, const std::string& bytes);
+    // The bytes of a file relative to the working directory ("<missing>" when absent).
+    static std::string bytesOf(const std::string& path);
+    static void makeDirectory(const std::string& path);
+    // Removes every write permission bit, as Windows' read-only attribute does.
+    static void makeReadOnly(const std::string& path);
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path root_;
+};
+
+// Text with Windows line endings, for readable fixtures: each '\n' becomes "\r\n".
+std::string crlf(const std::string& text);

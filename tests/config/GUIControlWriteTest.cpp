@@ -1,0 +1,286 @@
+// The writing operations of TGUIControl: the bytes they leave, their errors,
+// and that a write lands whole or not at all.
+#include "config/ConfigErrors.h"
+#include "config/GUIControl.h"
+#include "tests/config/ConfigTestSupport.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using Values = std::vector<std::string>;
+
+namespace {
+
+const std::string kUnitFile = "sentova/surveillanceunits/Room1.ini";
+const std::string kTargetFile = "sentova/config/AlarmTarget.Ini";
+
+const std::string kRoom1 = crlf(R"([general]
+NumberOf=2
+
+[device0]
+sensorID=11
+DeviceName=Temp1
+Type=Temperature
+CaptionInterval=60
+AlarmModes=2
+
+[device1]
+sensorID=12
+DeviceName=Door1
+Type=Contact
+CaptionInterval=5
+AlarmModes=0
+
+[Temp1Limits0]
+priority=1
+Starttime=7:00
+Endtime=18:00
+Minlimit=18
+Maxlimit=25
+
+[Temp1Limits1]
+priority=2
+Starttime=18:00
+Endtime=7:00
+Minlimit=12
+Maxlimit=30
+)");
+
+class GUIControlWrite : public WorkingDirectoryTest {
+protected:
+    template <typename Error>
+    static std::string messageOf(const std::function<void()>& action)
+    {
+        try {
+            action();
+        } catch (const Error& e) {
+            return e.what();
+        }
+        return "<no error>";
+    }
+    TGUIControl control;
+};
+
+TEST_F(GUIControlWrite, WorkedExampleAlarmTargetFileIsCreated)
+{
+    makeDirectory("sentova/config");
+    control.WriteAlarmTarget({"1", "Duty officer", "", ""}, "3", 1);
+    control.WriteAlarmTarget({"2", "Caretaker", "", ""}, "3", 2);
+    control.WriteAlarmTarget({"", "ignored", "x", "y"}, "3", 3);
+    EXPECT_EQ(bytesOf(kTargetFile), crlf("[general]\nNumberOf=3\n[Target1]\nTarget=1\n"
+                                         "TargetName=Duty officer\nEmail=\nGSM=\n[Target2]\n"
+                                         "Target=2\nTargetName=Caretaker\nEmail=\nGSM=\n"));
+    EXPECT_EQ(control.ReadEntryCount("\\config\\AlarmTarget.ini"), 3);
+}
+
+TEST_F(GUIControlWrite, AlarmTargetKeepsTheFileAndItsName)
+{
+    put("sentova/config/alarmtarget.ini",
+        crlf("; kept\n[general]\nnumberof=1\n\n[target1]\ntarget=1\ntargetname=Old\nemail=a@b\n"
+             "gsm=1\n\n[Target4]\nTarget=4\n"));
+    control.WriteAlarmTarget({"1", "New", "a@b", "1"}, "3", 1);
+    EXPECT_EQ(bytesOf("sentova/config/alarmtarget.ini"),
+              crlf("; kept\n[general]\nnumberof=3\n\n[target1]\ntarget=1\ntargetname=New\n"
+                   "email=a@b\ngsm=1\n\n[Target4]\nTarget=4\n"));
+    EXPECT_EQ(bytesOf(kTargetFile), "<missing>");
+}
+
+TEST_F(GUIControlWrite, AlarmTargetWithEmptyNumberWritesNothing)
+{
+    makeDirectory("sentova/config");
+    control.WriteAlarmTarget({"", "a", "b", "c"}, "3", 1);
+    EXPECT_EQ(bytesOf(kTargetFile), "<missing>");
+    control.WriteAlarmTarget({" ", "a", "b", "c"}, "3", 1);
+    EXPECT_THAT(control.ReadAlarmTarget(0), ElementsAre("", "a", "b", "c"));
+}
+
+TEST_F(GUIControlWrite, ShortAlarmTargetStoresTheKeysBeforeTheGap)
+{
+    makeDirectory("sentova/config");
+    EXPECT_EQ(messageOf<ListIndexError>([&] { control.WriteAlarmTarget({"7", "Name"}, "3", 1); }),
+              "List index out of bounds (2)");
+    EXPECT_EQ(bytesOf(kTargetFile), crlf("[general]\nNumberOf=3\n[Target1]\nTarget=7\nTargetName=Name\n"));
+    EXPECT_EQ(messageOf<ListIndexError>([&] { control.WriteAlarmTarget({}, "3", 2); }),
+              "List index out of bounds (0)");
+}
+
+TEST_F(GUIControlWrite, WorkedExampleAlarmLimits)
+{
+    put(kUnitFile, kRoom1);
+    Values values{"3", "0:00", "23:59", "15", "28", "45"};
+    control.WriteAlarmLimits("Room1", "Temp1", values);
+    EXPECT_THAT(values, ElementsAre("3", "0:00", "23:59", "15", "28"));
+    std::string expected = kRoom1;
+    expected.replace(expected.find("CaptionInterval=60"), 18, "CaptionInterval=45");
+    expected.replace(expected.find("AlarmModes=2"), 12, "AlarmModes=1");
+    expected.replace(expected.find("priority=1\r\nStarttime=7:00\r\nEndtime=18:00\r\nMinlimit=18\r\nMaxlimit=25"),
+                     67, "priority=3\r\nStarttime=0:00\r\nEndtime=23:59\r\nMinlimit=15\r\nMaxlimit=28");
+    EXPECT_EQ(bytesOf(kUnitFile), expected);
+    EXPECT_THAT(control.ReadAlarmLimits("Room1.ini", "Temp1"),
+                ElementsAre("3", "0:00", "23:59", "15", "28"));
+}
+
+TEST_F(GUIControlWrite, AlarmLimitsRoundTripAndNewSectionsUseTheWritersNames)
+{
+    put(kUnitFile, kRoom1);
+    Values values{"1", "a", "b", "c", "d", "2", "e", "f", "g", "h", "odd", "30"};
+    control.WriteAlarmLimits("Room1", "Door1", values);
+    EXPECT_EQ(values.size(), 11u);
+    EXPECT_THAT(control.ReadAlarmLimits("Room1.ini", "Door1"),
+                ElementsAre("1", "a", "b", "c", "d", "2", "e", "f", "g", "h"));
+    EXPECT_THAT(control.ReadDeviceRecord("Room1.ini", "Door1"),
+                ElementsAre("12", "Door1", "Contact", "Door1", "30", "2"));
+    EXPECT_THAT(bytesOf(kUnitFile),
+                HasSubstr(crlf("[Door1Limits1]\npriority=2\nStarttime=e\nendtime=f\nminlimit=g\n"
+                               "maxlimit=h\n")));
+
+    Values onlyInterval{"15"};
+    control.WriteAlarmLimits("Room1", "Door1", onlyInterval);
+    EXPECT_THAT(control.ReadAlarmLimits("Room1.ini", "Door1"), IsEmpty());
+    EXPECT_THAT(bytesOf(kUnitFile), HasSubstr("[Door1Limits1]")); // nothing is deleted
+}
+
+TEST_F(GUIControlWrite, AlarmLimitsErrorsWriteNothing)
+{
+    put(kUnitFile, kRoom1);
+    Values empty;
+    EXPECT_EQ(messageOf<ListIndexError>([&] { control.WriteAlarmLimits("Room1", "Temp1", empty); }),
+              "List index out of bounds (-1)");
+
+    // A device no counted section carries: its settings would be lost.
+    for (const char* device : {"Ghost", "temp1", ""}) {
+        Values values{"1", "a", "b", "c", "d", "9"};
+        const std::string message = messageOf<UnknownDeviceError>(
+            [&] { control.WriteAlarmLimits("Room1", device, values); });
+        EXPECT_THAT(message, HasSubstr(std::string("'") + device + "'"));
+        EXPECT_THAT(message, HasSubstr("'Room1'"));
+        EXPECT_EQ(values.size(), 6u);
+    }
+    Values values{"9"};
+    EXPECT_THAT(messageOf<UnknownDeviceError>(
+                    [&] { control.WriteAlarmLimits("Room2", "Temp1", values); }),
+                HasSubstr("Temp1"));
+    EXPECT_EQ(bytesOf(kUnitFile), kRoom1);
+    EXPECT_EQ(bytesOf("sentova/surveillanceunits/Room2.ini"), "<missing>");
+}
+
+TEST_F(GUIControlWrite, LineBreaksAndNulAreRefusedBeforeAnythingIsWritten)
+{
+    put(kUnitFile, kRoom1);
+    const std::string bad[] = {"a\nb", "a\rb", std::string("a\0b", 3)};
+    for (const std::string& text : bad) {
+        Values limits{"1", "0:00", text, "1", "2", "60"};
+        EXPECT_THAT(messageOf<InvalidTextError>(
+                        [&] { control.WriteAlarmLimits("Room1", "Temp1", limits); }),
+                    HasSubstr("endtime in [Temp1Limits0]"));
+        Values interval{text};
+        EXPECT_THAT(messageOf<InvalidTextError>(
+                        [&] { control.WriteAlarmLimits("Room1", "Temp1", interval); }),
+                    HasSubstr("CaptionInterval"));
+        EXPECT_THAT(messageOf<InvalidTextError>(
+                        [&] { control.WriteAlarmTarget({"1", "n", "e", text}, "3", 1); }),
+                    HasSubstr("GSM in [Target1]"));
+        EXPECT_THAT(messageOf<InvalidTextError>(
+                        [&] { control.WriteAlarmTarget({"1", "n", "e", "g"}, text, 1); }),
+                    HasSubstr("NumberOf"));
+    }
+    EXPECT_EQ(bytesOf(kUnitFile), kRoom1);
+    EXPECT_EQ(bytesOf(kTargetFile), "<missing>");
+}
+
+TEST_F(GUIControlWrite, RefusedWritesLeaveEverythingAsItWas)
+{
+    // Missing directory.
+    EXPECT_EQ(messageOf<WriteError>([&] { control.WriteAlarmTarget({"1", "", "", ""}, "3", 1); }),
+              "Unable to write to ./sentova/config/AlarmTarget.Ini");
+    Values values{"1", "a", "b", "c", "d", "9"};
+    EXPECT_EQ(messageOf<WriteError>([&] { control.WriteAlarmLimits("Room1", "Temp1", values); }),
+              "Unable to write to ./sentova/surveillanceunits/Room1.ini");
+    EXPECT_FALSE(std::filesystem::exists("sentova"));
+
+    // Read-only files, even for root, even when the value would not change.
+    put(kUnitFile, kRoom1);
+    put(kTargetFile, "[general]\r\nNumberOf=1\r\n[Target1]\r\nTarget=1\r\n");
+    makeReadOnly(kUnitFile);
+    makeReadOnly(kTargetFile);
+    EXPECT_EQ(messageOf<WriteError>([&] { control.WriteAlarmTarget({"1", "", "", ""}, "1", 1); }),
+              "Unable to write to ./sentova/config/AlarmTarget.Ini");
+    Values same{"60"};
+    EXPECT_EQ(messageOf<WriteError>([&] { control.WriteAlarmLimits("Room1", "Door1", same); }),
+              "Unable to write to ./sentova/surveillanceunits/Room1.ini");
+    EXPECT_EQ(bytesOf(kUnitFile), kRoom1);
+
+    // A directory where the file should be.
+    std::filesystem::remove(kTargetFile);
+    makeDirectory(kTargetFile);
+    EXPECT_THAT(messageOf<WriteError>([&] { control.WriteAlarmTarget({"1", "", "", ""}, "1", 1); }),
+                HasSubstr("Unable to write to"));
+
+    // Unit names are one path component.
+    Values escape{"9"};
+    EXPECT_THAT(messageOf<WriteError>(
+                    [&] { control.WriteAlarmLimits("..\\config\\x", "Temp1", escape); }),
+                HasSubstr("Unable to write to"));
+}
+
+TEST_F(GUIControlWrite, ReplaceIsAtomicAndKeepsPermissions)
+{
+    put(kUnitFile, kRoom1);
+    ::chmod(kUnitFile.c_str(), 0640);
+    struct stat before {};
+    ::stat(kUnitFile.c_str(), &before);
+    Values values{"4", "1:00", "2:00", "3", "5", "10"};
+    control.WriteAlarmLimits("Room1", "Temp1", values);
+    struct stat after {};
+    ::stat(kUnitFile.c_str(), &after);
+    EXPECT_NE(before.st_ino, after.st_ino); // replaced by rename, never rewritten in place
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_THAT(control.ListUnitFiles(), ElementsAre("Room1.ini")); // no temporary file left
+}
+
+TEST_F(GUIControlWrite, UnchangedWriteLeavesTheFileUntouched)
+{
+    put(kUnitFile, kRoom1);
+    struct stat before {};
+    ::stat(kUnitFile.c_str(), &before);
+    Values same{"1", "7:00", "18:00", "18", "25", "2", "18:00", "7:00", "12", "30", "60"};
+    control.WriteAlarmLimits("Room1", "Temp1", same);
+    struct stat after {};
+    ::stat(kUnitFile.c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(bytesOf(kUnitFile), kRoom1);
+}
+
+TEST_F(GUIControlWrite, FailedReplaceLeavesTheOldFileWhole)
+{
+    // The file system stops the new content half-way (as a full disk would)
+    // in an operation that writes several keys: nothing of it may land, and
+    // no temporary file may stay behind.
+    put(kUnitFile, kRoom1);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit previous {};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    struct rlimit small = previous;
+    small.rlim_cur = 100;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    Values values{"4", "1:00", "2:00", "3", "5", "10"};
+    const std::string message =
+        messageOf<WriteError>([&] { control.WriteAlarmLimits("Room1", "Temp1", values); });
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(message, "Unable to write to ./sentova/surveillanceunits/Room1.ini");
+    EXPECT_EQ(bytesOf(kUnitFile), kRoom1);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e :
+         std::filesystem::directory_iterator("sentova/surveillanceunits"))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
+} // namespace
