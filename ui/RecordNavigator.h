@@ -1,0 +1,22 @@
+// A record navigator: a row of five equal buttons (first, previous, next,
+// last, cancel). It is bound to no data, so every button is disabled.
+#pragma once
+
+#include <QWidget>
+
+class QToolButton;
+
+class RecordNavigator : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RecordNavigator(QWidget* parent = nullptr);
+
+    QList<QToolButton*> buttons() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QList<QToolButton*> buttons_;
+};
