@@ -47,7 +47,9 @@ QList<Token> tokenize(const QString& pattern) {
     return tokens;
 }
 
-bool isSpace(const Token& t) { return t.field.isNull() && t.text.trimmed().isEmpty(); }
+bool isSpace(const Token& t) {
+    return t.field.isNull() && t.text.trimmed().isEmpty();
+}
 
 } // namespace
 

@@ -11,7 +11,9 @@ QString fromFileText(const std::string& text) {
 
 // Characters the code page can't hold come out as '?', as the platform's own
 // conversion writes them.
-std::string toFileText(const QString& text) { return cp1252::fromUtf8Lossy(text.toStdString()); }
+std::string toFileText(const QString& text) {
+    return cp1252::fromUtf8Lossy(text.toStdString());
+}
 
 } // namespace
 
@@ -39,4 +41,6 @@ void TForm1::ClearStringGrid(StringGrid* grid) {
     }
 }
 
-std::string TForm1::IntegerToBooleanString(int value) { return value == 0 ? "false" : "true"; }
+std::string TForm1::IntegerToBooleanString(int value) {
+    return value == 0 ? "false" : "true";
+}

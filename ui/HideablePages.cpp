@@ -25,7 +25,9 @@ int HideablePages::placeOf(QWidget* page) const {
     return -1;
 }
 
-bool HideablePages::isTabShown(QWidget* page) const { return page && indexOf(page) >= 0; }
+bool HideablePages::isTabShown(QWidget* page) const {
+    return page && indexOf(page) >= 0;
+}
 
 QList<QWidget*> HideablePages::allPages() const {
     QList<QWidget*> all;

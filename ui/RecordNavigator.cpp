@@ -25,7 +25,9 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
     }
 }
 
-QList<QToolButton*> RecordNavigator::buttons() const { return buttons_; }
+QList<QToolButton*> RecordNavigator::buttons() const {
+    return buttons_;
+}
 
 void RecordNavigator::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

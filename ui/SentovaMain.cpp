@@ -19,7 +19,9 @@
 // The pictures live in a resource of the static ui library; nothing else
 // refers to it, so it is registered by hand (at file scope, outside any
 // namespace, as the registration requires).
-static void registerPictures() { Q_INIT_RESOURCE(pictures); }
+static void registerPictures() {
+    Q_INIT_RESOURCE(pictures);
+}
 
 namespace {
 
@@ -158,7 +160,9 @@ TForm1::TForm1(QWidget* aboutWindow, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
-void TForm1::setAboutWindow(QWidget* aboutWindow) { aboutWindow_ = aboutWindow; }
+void TForm1::setAboutWindow(QWidget* aboutWindow) {
+    aboutWindow_ = aboutWindow;
+}
 
 void TForm1::bindEvents() {
     using Handler = void (TForm1::*)(QObject*);
@@ -197,7 +201,9 @@ void TForm1::Timer1Timer(QObject*) {
 }
 
 // Closing the main window ends the program, the About window with it.
-void TForm1::Exit1Click(QObject*) { close(); }
+void TForm1::Exit1Click(QObject*) {
+    close();
+}
 
 // One About window, modeless: shown if hidden, and brought to the front.
 void TForm1::About2Click(QObject*) {

@@ -61,9 +61,13 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new QStanda
     setEditable(true);
 }
 
-int StringGrid::colCount() const { return model_->columnCount(); }
+int StringGrid::colCount() const {
+    return model_->columnCount();
+}
 
-int StringGrid::rowCount() const { return model_->rowCount() + 1; }
+int StringGrid::rowCount() const {
+    return model_->rowCount() + 1;
+}
 
 void StringGrid::setColCount(int columns) {
     const int old = model_->columnCount();
@@ -72,9 +76,13 @@ void StringGrid::setColCount(int columns) {
         model_->setHorizontalHeaderItem(c, new QStandardItem(QString()));
 }
 
-void StringGrid::setRowCount(int rows) { model_->setRowCount(qMax(0, rows - 1)); }
+void StringGrid::setRowCount(int rows) {
+    model_->setRowCount(qMax(0, rows - 1));
+}
 
-int StringGrid::defaultColWidth() const { return horizontalHeader()->defaultSectionSize(); }
+int StringGrid::defaultColWidth() const {
+    return horizontalHeader()->defaultSectionSize();
+}
 
 void StringGrid::setDefaultColWidth(int width) {
     horizontalHeader()->setDefaultSectionSize(width);
@@ -82,20 +90,25 @@ void StringGrid::setDefaultColWidth(int width) {
         horizontalHeader()->resizeSection(c, width);
 }
 
-int StringGrid::defaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
+int StringGrid::defaultRowHeight() const {
+    return verticalHeader()->defaultSectionSize();
+}
 
 void StringGrid::setDefaultRowHeight(int height) {
     verticalHeader()->setDefaultSectionSize(height);
     horizontalHeader()->setFixedHeight(height);
 }
 
-bool StringGrid::isEditable() const { return editable_; }
+bool StringGrid::isEditable() const {
+    return editable_;
+}
 
 void StringGrid::setEditable(bool editable) {
     editable_ = editable;
-    setEditTriggers(editable ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                QAbstractItemView::AnyKeyPressed)
-                             : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(editable
+                        ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed)
+                        : QAbstractItemView::NoEditTriggers);
 }
 
 bool StringGrid::contains(int col, int row) const {

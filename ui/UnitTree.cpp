@@ -9,8 +9,12 @@ void TForm1::CreateTree(const std::vector<std::string>&) {
     TreeView1->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Alarm Unit")}));
 }
 
-std::vector<std::string> TForm1::GetSubNodeNames(const std::string&) { return {}; }
+std::vector<std::string> TForm1::GetSubNodeNames(const std::string&) {
+    return {};
+}
 
 void TForm1::TreeView1Click(QObject*) {}
 
-int TForm1::CountSubItems(int) { return 0; }
+int TForm1::CountSubItems(int) {
+    return 0;
+}

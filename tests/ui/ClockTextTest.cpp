@@ -15,12 +15,12 @@ TEST(ClockText, DateOneSpaceTime) {
         {QDate(2024, 2, 3), QTime(9, 5, 7), "dd.MM.yyyy", "HH:mm:ss", "03.02.2024 09:05:07"},
         {QDate(2024, 2, 3), QTime(9, 5, 7), "d.M.yyyy", "H.mm.ss", "3.2.2024 9.05.07"},
         {QDate(2024, 12, 31), QTime(21, 5, 0), "M/d/yy", "h:mm:ss AP", "12/31/24 9:05:00 PM"},
-        {QDate(2024, 12, 31), QTime(0, 0, 59), "yyyy-MM-dd", "h:mm:ss AP", "2024-12-31 12:00:59 AM"},
+        {QDate(2024, 12, 31), QTime(0, 0, 59), "yyyy-MM-dd", "h:mm:ss AP",
+         "2024-12-31 12:00:59 AM"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(clocktext::dateAndTime(QLocale::c(), c.date, c.time, c.datePattern,
-                                         c.timePattern)
+        EXPECT_EQ(clocktext::dateAndTime(QLocale::c(), c.date, c.time, c.datePattern, c.timePattern)
                       .toStdString(),
                   c.expected);
     }
@@ -51,7 +51,8 @@ TEST(ClockText, LongTimeFormatMadeFitForTheClock) {
 
 TEST(ClockText, NowCarriesSecondsInTheSystemLocale) {
     const QLocale locale = QLocale::system();
-    const QString pattern = clocktext::timePatternWithSeconds(locale.timeFormat(QLocale::LongFormat));
+    const QString pattern =
+        clocktext::timePatternWithSeconds(locale.timeFormat(QLocale::LongFormat));
     EXPECT_TRUE(pattern.contains(u's')) << pattern.toStdString();
     const QString text = clocktext::now();
     EXPECT_TRUE(text.startsWith(locale.toString(QDate::currentDate(), QLocale::ShortFormat) + u' '))

@@ -16,16 +16,15 @@ namespace {
 struct Case {
     const char* name;
     std::string steps;
-    const char* tabs;  // letters of the tabs shown, left to right
-    char onView;       // letter of the page on view, '-' for none
+    const char* tabs; // letters of the tabs shown, left to right
+    char onView;      // letter of the page on view, '-' for none
 };
 
 const Case cases[] = {
     {"start: the alarm unit tab hidden", "hD", "ABC", 'B'},
     {"alarm unit node clicked", "hD hA hB hC sD", "D", 'D'},
     {"alarm unit clicked twice", "hD hA hB hC sD hA hB hC sD", "D", 'D'},
-    {"device after alarm unit: last tab comes into view", "hD hA hB hC sD sA sB sC hD", "ABC",
-     'C'},
+    {"device after alarm unit: last tab comes into view", "hD hA hB hC sD sA sB sC hD", "ABC", 'C'},
     {"device from start keeps the page chosen", "hD vA sA sB sC hD", "ABC", 'A'},
     {"hiding the page on view: the next tab's page", "hB", "ACD", 'C'},
     {"hiding the last tab on view: the new last tab's page", "vD hD", "ABC", 'C'},
@@ -37,7 +36,9 @@ const Case cases[] = {
     {"showing a shown tab, hiding a hidden one: no change", "sB hD hD sA", "ABC", 'B'},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HideablePagesTest : public ::testing::TestWithParam<Case> {};
 

@@ -64,8 +64,8 @@ TEST_F(MainWindowTest, TickWritesDateSpaceTime) {
     // The tick as the clock delivers it, through the wiring of the window.
     ASSERT_TRUE(QMetaObject::invokeMethod(form->Timer1, "timeout"));
     const QString text = form->LabelDateAndTime->text();
-    EXPECT_TRUE(
-        text.startsWith(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat) + u' '))
+    EXPECT_TRUE(text.startsWith(
+        QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat) + u' '))
         << text.toStdString();
     EXPECT_GE(form->LabelDateAndTime->width(), form->LabelDateAndTime->sizeHint().width());
 }
@@ -244,7 +244,8 @@ TEST_F(MainWindowTest, LayoutHoldsEveryNamedControl) {
     // The pages in tab order, and the two edit boxes without a name.
     const QList<QWidget*> pages{form->TabSheet1, form->TabSheet2, form->TabSheet4, form->TabSheet5};
     EXPECT_EQ(form->PageControl1->allPages(), pages);
-    EXPECT_EQ(form->TabSheet4->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
+    EXPECT_EQ(
+        form->TabSheet4->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
     EXPECT_FALSE(form->CheckBox1->isChecked());
     EXPECT_TRUE(form->ComboBox1->isEditable());
     EXPECT_EQ(form->ComboBox1->count(), 0);
