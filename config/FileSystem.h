@@ -61,8 +61,9 @@ std::optional<Listing> listDirectory(const std::string& path);
 // Replaces (or creates) the file with these bytes atomically: a temporary
 // file in the same directory is written, flushed to disk and renamed over
 // the old one, which keeps its permissions. A failure leaves the old file as
-// it was and removes the temporary file. Returns false on failure.
-bool replaceFile(const std::string& path, const std::string& bytes);
+// it was and removes the temporary file. Returns the new file's identity, or
+// nothing on failure.
+std::optional<Identity> replaceFile(const std::string& path, const std::string& bytes);
 
 // Whether a name is one of the temporary files replaceFile makes.
 bool isTemporaryName(const std::string& name);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,15 +101,20 @@ mode_t defaultFileMode()
     return mode;
 }
 
-void removeStaleTemporaries(const std::string& dir, const std::string& base)
+// Removes the temporary files that killed writers left in a directory, once
+// per directory and process: they are never tripped over (every temporary
+// name is new), but they should not pile up.
+void removeStaleTemporaries(const std::string& dir)
 {
+    static std::set<std::string> cleaned;
+    if (!cleaned.insert(dir).second)
+        return;
     DIR* d = ::opendir(dir.c_str());
     if (!d)
         return;
-    const std::string prefix = base + kTemporaryMarker;
     const int64_t now = nowNs();
     while (const dirent* e = ::readdir(d)) {
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0)
+        if (!std::strstr(e->d_name, kTemporaryMarker))
             continue;
         const std::string path = dir + "/" + e->d_name;
         struct stat st {};
@@ -185,7 +191,7 @@ std::optional<Listing> listDirectory(const std::string& path)
     return listing;
 }
 
-bool replaceFile(const std::string& path, const std::string& bytes)
+std::optional<Identity> replaceFile(const std::string& path, const std::string& bytes)
 {
     const std::string dir = directoryOf(path);
     const std::string base = baseNameOf(path);
@@ -193,14 +199,14 @@ bool replaceFile(const std::string& path, const std::string& bytes)
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0))
-        return false; // a directory, or a read-only file
+        return std::nullopt; // a directory, or a read-only file
     if (exists && ::access(path.c_str(), W_OK) != 0)
-        return false;
+        return std::nullopt;
 
     std::string temporary = dir + "/" + base + kTemporaryMarker + "XXXXXX";
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.fd < 0)
-        return false;
+        return std::nullopt;
     const mode_t mode = exists ? (old.st_mode & 07777) : defaultFileMode();
     bool ok = writeAll(file.fd, bytes) && ::fchmod(file.fd, mode) == 0;
     if (ok && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
@@ -209,14 +215,13 @@ bool replaceFile(const std::string& path, const std::string& bytes)
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
-        return false;
+        return std::nullopt;
     }
-    // Make the rename itself durable.
-    FileDescriptor directory(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.fd >= 0)
-        ::fsync(directory.fd);
-    removeStaleTemporaries(dir, base);
-    return true;
+    removeStaleTemporaries(dir);
+    struct stat now {};
+    if (::fstat(file.fd, &now) != 0)
+        return Identity{};
+    return identityOf(now);
 }
 
 bool isTemporaryName(const std::string& name)

@@ -37,15 +37,20 @@ std::shared_ptr<const IniDocument> ProfileStore::read(std::string_view windowsPa
             *unreadable = true;
         return emptyDocument();
     }
-    auto document = std::make_shared<const IniDocument>(content->bytes);
-    if (content->stable) {
-        if (files_.size() >= kMaxCachedFiles)
-            files_.clear();
-        files_[host] = CachedFile{content->identity, document};
-    } else {
+    auto document = std::make_shared<IniDocument>(content->bytes);
+    if (content->stable)
+        remember(host, content->identity, document);
+    else
         files_.erase(host);
-    }
     return document;
+}
+
+void ProfileStore::remember(const std::string& hostPath, const filesystem::Identity& identity,
+                            std::shared_ptr<IniDocument> document)
+{
+    if (files_.size() >= kMaxCachedFiles)
+        files_.clear();
+    files_[hostPath] = CachedFile{identity, std::move(document)};
 }
 
 void ProfileStore::Change::write(std::string_view section, std::string_view key,
@@ -62,14 +67,21 @@ ProfileStore::Change ProfileStore::change(std::string_view windowsPath)
     Change change;
     change.windowsPath_ = std::string(windowsPath);
     bool unreadable = false;
-    change.document_ = *read(windowsPath, &unreadable);
+    auto current = read(windowsPath, &unreadable);
     // Writing over a file whose content could not be read would lose it.
     if (unreadable)
         throw WriteError(displayPath(windowsPath));
+    // The change takes the parsed file over when nobody else holds it, and
+    // copies it otherwise; the cache gets it back when the change lands.
+    files_.erase(resolved->hostPath);
+    if (current.use_count() == 1)
+        change.document_ = std::move(const_cast<IniDocument&>(*current));
+    else
+        change.document_ = *current;
     return change;
 }
 
-void ProfileStore::commit(const Change& change)
+void ProfileStore::commit(Change& change)
 {
     const auto resolved = paths_.resolve(change.windowsPath_);
     if (!resolved || !resolved->parentExists)
@@ -82,8 +94,12 @@ void ProfileStore::commit(const Change& change)
     if (!change.changed_)
         return;
     files_.erase(host);
-    if (!filesystem::replaceFile(host, change.document_.bytes()))
+    const auto written = filesystem::replaceFile(host, change.document_.bytes());
+    if (!written)
         throw WriteError(displayPath(change.windowsPath_));
+    // The new file has a new identity that only this store has seen: any
+    // later change by another program shows as a different identity.
+    remember(host, *written, std::make_shared<IniDocument>(std::move(change.document_)));
 }
 
 std::optional<std::vector<std::string>> ProfileStore::listDirectory(std::string_view windowsPath)

@@ -3,9 +3,11 @@
 //
 // Files are named by Windows paths relative to the working directory (see
 // ProfilePath.h). A parsed file is kept between reads only while its
-// identity, size and modification time are unchanged and it was last changed
-// well before it was read, so every read() sees the file's current content,
-// also after another program changed it.
+// identity, size and modification times are unchanged, and only if it was
+// last changed well before it was read (a change in the same clock tick may
+// leave the time stamps as they were), or it is the file this store itself
+// has just put in place under a new identity. So every read() sees the
+// file's current content, also after another program changed it.
 #pragma once
 
 #include "config/IniDocument.h"
@@ -52,7 +54,7 @@ public:
     // directory is missing, the file is read-only (no write permission bit,
     // whoever runs the program) or the file system refuses the write; the
     // file then stays as it was.
-    void commit(const Change& change);
+    void commit(Change& change);
 
     // The names of the directory's entries (files and directories), in no
     // particular order, without the store's own temporary files; nothing
@@ -65,8 +67,10 @@ public:
 private:
     struct CachedFile {
         filesystem::Identity identity;
-        std::shared_ptr<const IniDocument> document;
+        std::shared_ptr<IniDocument> document;
     };
+    void remember(const std::string& hostPath, const filesystem::Identity& identity,
+                  std::shared_ptr<IniDocument> document);
     PathResolver paths_;
     std::unordered_map<std::string, CachedFile> files_;
 };
