@@ -1,21 +1,10 @@
 #include "ui/SentovaMain.h"
 
-#include "config/Cp1252.h"
 #include "ui/StringGrid.h"
+#include "ui/TextCodec.h"
 
-namespace {
-
-QString fromFileText(const std::string& text) {
-    return QString::fromStdString(cp1252::toUtf8(text));
-}
-
-// Characters the code page can't hold come out as '?', as the platform's own
-// conversion writes them.
-std::string toFileText(const QString& text) {
-    return cp1252::fromUtf8Lossy(text.toStdString());
-}
-
-} // namespace
+using textcodec::fromFileText;
+using textcodec::toFileText;
 
 // Value c goes to cell (c, index + 1); cells beyond the list keep their text,
 // and cells outside the grid are dropped by the grid itself.
@@ -25,7 +14,8 @@ void TForm1::PutValuesToStringGridTarget(StringGrid* grid, const std::vector<std
         grid->setCell(static_cast<int>(c), index + 1, fromFileText(values[c]));
 }
 
-// Exactly colCount() values, empty cells as empty texts.
+// Exactly colCount() values, empty cells as empty texts. Throws
+// UnrepresentableTextError for a character the files cannot hold.
 std::vector<std::string> TForm1::GetValuesFromStringGrid(StringGrid* grid, int row) {
     std::vector<std::string> values;
     values.reserve(grid->colCount());
