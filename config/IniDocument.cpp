@@ -2,6 +2,9 @@
 
 #include "config/Cp1252.h"
 
+#include <cstring>
+#include <utility>
+
 namespace {
 
 // White space of the profile functions: 0x09-0x0D, 0x1A and the blank.
@@ -33,6 +36,17 @@ std::string_view untilNul(std::string_view s) { return s.substr(0, s.find('\0'))
 
 std::string_view lookupName(std::string_view s) { return trim(untilNul(s)); }
 
+// FNV-1a over the upper-cased bytes: names that match share a hash.
+uint64_t foldedHash(std::string_view name)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (char c : name) {
+        h ^= cp1252::toUpper(static_cast<unsigned char>(c));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
 bool isLineBreakUnit(std::string_view bytes, size_t at, size_t width)
 {
     if (width == 1)
@@ -51,22 +65,23 @@ IniDocument::IniDocument(std::string_view bytes)
         encoding_ = Encoding::Utf16Le;
         byteOrderMark_ = std::string(bytes.substr(0, 2));
     }
-    bytes.remove_prefix(byteOrderMark_.size());
+    original_ = std::make_shared<const std::string>(bytes.substr(byteOrderMark_.size()));
+    const std::string_view body = *original_;
     const size_t width = unitWidth();
-    if (width == 2 && bytes.size() % 2 != 0)
-        bytes.remove_suffix(1); // a torn last unit cannot be a character
+    // A torn last unit of a UTF-16 file cannot be a character, but its byte stays.
+    const size_t end = width == 2 ? body.size() & ~size_t(1) : body.size();
 
     size_t pos = 0;
-    while (pos < bytes.size()) {
+    while (pos < end) {
         size_t contentEnd = pos;
-        while (contentEnd < bytes.size() && !isLineBreakUnit(bytes, contentEnd, width))
+        while (contentEnd < end && !isLineBreakUnit(body, contentEnd, width))
             contentEnd += width;
         size_t lineEnd = contentEnd;
-        while (lineEnd < bytes.size() && isLineBreakUnit(bytes, lineEnd, width))
+        while (lineEnd < end && isLineBreakUnit(body, lineEnd, width))
             lineEnd += width;
-        Line line = makeLine(std::string(bytes.substr(pos, lineEnd - pos)), contentEnd - pos);
+        Line line = makeLine(body.data() + pos, lineEnd - pos, contentEnd - pos);
         if (line.kind == Kind::Header) {
-            firstSectionByName_.emplace(cp1252::foldCase(name(line)), sections_.size());
+            indexSection(name(line), sections_.size());
             sections_.emplace_back();
         }
         sections_.back().push_back(std::move(line));
@@ -74,18 +89,32 @@ IniDocument::IniDocument(std::string_view bytes)
     }
 }
 
-IniDocument::Line IniDocument::makeLine(std::string raw, size_t contentBytes) const
+IniDocument::Line IniDocument::makeLine(const char* data, size_t size, size_t contentBytes) const
 {
     Line line;
-    line.raw = std::move(raw);
+    line.data = data;
+    line.size = static_cast<uint32_t>(size);
     line.contentBytes = static_cast<uint32_t>(contentBytes);
-    const std::string_view content = std::string_view(line.raw).substr(0, contentBytes);
+    const std::string_view content(data, contentBytes);
     if (encoding_ == Encoding::Utf8)
         line.decoded = cp1252::fromUtf8Lossy(content);
     else if (encoding_ == Encoding::Utf16Le)
         line.decoded = cp1252::fromUtf16LeLossy(content);
     classify(line);
     return line;
+}
+
+IniDocument::Line IniDocument::makeOwnedLine(std::string bytes, size_t contentBytes)
+{
+    auto owned = std::make_shared<const std::string>(std::move(bytes));
+    Line line = makeLine(owned->data(), owned->size(), contentBytes);
+    written_.push_back(std::move(owned));
+    return line;
+}
+
+void IniDocument::indexSection(std::string_view sectionName, size_t index)
+{
+    sectionsByHash_.emplace(foldedHash(sectionName), static_cast<uint32_t>(index));
 }
 
 void IniDocument::classify(Line& line) const
@@ -128,7 +157,7 @@ void IniDocument::classify(Line& line) const
 std::string_view IniDocument::text(const Line& line) const
 {
     if (encoding_ == Encoding::Ansi)
-        return std::string_view(line.raw).substr(0, line.contentBytes);
+        return std::string_view(line.data, line.contentBytes);
     return line.decoded;
 }
 
@@ -154,8 +183,24 @@ std::string IniDocument::encode(std::string_view t) const
 
 const IniDocument::Section* IniDocument::findSection(std::string_view sectionName) const
 {
-    const auto it = firstSectionByName_.find(cp1252::foldCase(lookupName(sectionName)));
-    return it == firstSectionByName_.end() ? nullptr : &sections_[it->second];
+    const std::string_view wanted = lookupName(sectionName);
+    const auto [first, last] = sectionsByHash_.equal_range(foldedHash(wanted));
+    const Section* found = nullptr;
+    uint32_t foundIndex = 0;
+    for (auto it = first; it != last; ++it) {
+        const Section& candidate = sections_[it->second];
+        if ((!found || it->second < foundIndex) &&
+            cp1252::equalsIgnoringCase(name(candidate.front()), wanted)) {
+            found = &candidate;
+            foundIndex = it->second;
+        }
+    }
+    return found;
+}
+
+IniDocument::Section* IniDocument::findSection(std::string_view sectionName)
+{
+    return const_cast<Section*>(std::as_const(*this).findSection(sectionName));
 }
 
 std::optional<std::string_view> IniDocument::storedValue(std::string_view sectionName,
@@ -197,12 +242,12 @@ bool IniDocument::writeString(std::string_view sectionName, std::string_view key
     keyName = trimLeft(keyName);
     newValue = trimLeft(newValue);
 
-    const auto found = firstSectionByName_.find(cp1252::foldCase(trim(sectionName)));
-    if (found == firstSectionByName_.end()) {
+    Section* found = findSection(sectionName);
+    if (!found) {
         appendSection(sectionName, keyName, newValue);
         return true;
     }
-    Section& section = sections_[found->second];
+    Section& section = *found;
     const std::string_view wanted = trim(keyName);
     size_t lastContent = 0;
     for (size_t i = 1; i < section.size(); ++i) {
@@ -218,32 +263,35 @@ bool IniDocument::writeString(std::string_view sectionName, std::string_view key
         const std::string content = std::string(name(line)) + "=" + std::string(newValue);
         std::string raw = encode(content);
         const size_t contentBytes = raw.size();
-        raw += line.raw.substr(line.contentBytes);
-        line = makeLine(std::move(raw), contentBytes);
+        raw.append(line.data + line.contentBytes, line.size - line.contentBytes);
+        line = makeOwnedLine(std::move(raw), contentBytes);
         return true;
     }
 
     // A new key goes after the section's last non-blank line, taking over
     // that line's trailing blank lines.
     Line& before = section[lastContent];
-    const std::string breakRun = before.raw.substr(before.contentBytes);
+    const std::string breakRun(before.data + before.contentBytes, before.size - before.contentBytes);
     const std::string crlf = encode("\r\n");
     std::string rest;
     if (breakRun.empty()) {
-        before.raw += crlf; // the file's last line had no line break
+        // The file's last line had no line break: it gets one.
+        std::string raw(before.data, before.size);
+        raw += crlf;
+        before = makeOwnedLine(std::move(raw), before.contentBytes);
     } else {
         const size_t w = unitWidth();
         const bool pair = breakRun.size() >= 2 * w && breakRun.compare(0, w, encode("\r")) == 0 &&
                           breakRun.compare(w, w, encode("\n")) == 0;
         const size_t first = pair ? 2 * w : w;
-        before.raw.resize(before.contentBytes + first);
+        before.size = static_cast<uint32_t>(before.contentBytes + first); // the same bytes, shorter
         rest = breakRun.substr(first);
     }
     std::string raw = encode(std::string(keyName) + "=" + std::string(newValue));
     const size_t contentBytes = raw.size();
     raw += crlf + rest;
-    section.insert(section.begin() + static_cast<std::ptrdiff_t>(lastContent) + 1,
-                   makeLine(std::move(raw), contentBytes));
+    Line added = makeOwnedLine(std::move(raw), contentBytes);
+    section.insert(section.begin() + static_cast<std::ptrdiff_t>(lastContent) + 1, std::move(added));
     return true;
 }
 
@@ -255,18 +303,22 @@ void IniDocument::appendSection(std::string_view sectionName, std::string_view k
         if (s->empty())
             continue;
         Line& last = s->back();
-        if (last.raw.size() == last.contentBytes)
-            last.raw += crlf; // the file did not end with a line break
+        if (last.size == last.contentBytes) {
+            // The file did not end with a line break.
+            std::string raw(last.data, last.size);
+            raw += crlf;
+            last = makeOwnedLine(std::move(raw), last.contentBytes);
+        }
         break;
     }
     std::string header = encode("[" + std::string(sectionName) + "]");
     const size_t headerBytes = header.size();
     Section section;
-    section.push_back(makeLine(header + crlf, headerBytes));
+    section.push_back(makeOwnedLine(header + crlf, headerBytes));
     std::string key = encode(std::string(keyName) + "=" + std::string(newValue));
     const size_t keyBytes = key.size();
-    section.push_back(makeLine(key + crlf, keyBytes));
-    firstSectionByName_.emplace(cp1252::foldCase(trim(sectionName)), sections_.size());
+    section.push_back(makeOwnedLine(key + crlf, keyBytes));
+    indexSection(name(section.front()), sections_.size());
     sections_.push_back(std::move(section));
 }
 
@@ -275,12 +327,21 @@ std::string IniDocument::bytes() const
     size_t total = byteOrderMark_.size();
     for (const Section& s : sections_)
         for (const Line& l : s)
-            total += l.raw.size();
-    std::string out;
-    out.reserve(total);
-    out += byteOrderMark_;
-    for (const Section& s : sections_)
-        for (const Line& l : s)
-            out += l.raw;
+            total += l.size;
+    // A torn last unit of a UTF-16 file belongs to no line but stays.
+    const bool tornUnit = encoding_ == Encoding::Utf16Le && original_ && original_->size() % 2;
+    total += tornUnit ? 1 : 0;
+    std::string out(total, '\0');
+    char* p = out.data();
+    std::memcpy(p, byteOrderMark_.data(), byteOrderMark_.size());
+    p += byteOrderMark_.size();
+    for (const Section& s : sections_) {
+        for (const Line& l : s) {
+            std::memcpy(p, l.data, l.size);
+            p += l.size;
+        }
+    }
+    if (tornUnit)
+        *p = original_->back();
     return out;
 }

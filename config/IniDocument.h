@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,12 +57,16 @@ private:
     enum class Encoding : uint8_t { Ansi, Utf8, Utf16Le };
     enum class Kind : uint8_t { Blank, Header, Key, Other };
 
+    // One line. Its bytes stay where they are: in the file as read, or in
+    // the text of a line written since, which the document keeps alive. So
+    // reading a file copies no line, and copying a document copies no text.
     struct Line {
-        std::string raw;      // bytes as in the file, line break run included
-        std::string decoded;  // Windows-1252 content, for files with a byte-order mark
-        uint32_t contentBytes = 0; // bytes of raw before the line break run
+        const char* data = nullptr; // bytes as in the file, line break run included
+        uint32_t size = 0;
+        uint32_t contentBytes = 0;  // bytes before the line break run
         Kind kind = Kind::Blank;
         uint32_t nameBegin = 0, nameEnd = 0, valueBegin = 0, valueEnd = 0;
+        std::string decoded; // Windows-1252 content, for files with a byte-order mark
     };
     // The lines of one section, its header first; section 0 holds the lines
     // before the first header and has no header.
@@ -72,13 +77,19 @@ private:
     std::string_view value(const Line& line) const;
     std::string encode(std::string_view text) const;
     size_t unitWidth() const { return encoding_ == Encoding::Utf16Le ? 2 : 1; }
-    Line makeLine(std::string raw, size_t contentBytes) const;
+    Line makeLine(const char* data, size_t size, size_t contentBytes) const;
+    Line makeOwnedLine(std::string bytes, size_t contentBytes);
     void classify(Line& line) const;
+    void indexSection(std::string_view name, size_t index);
     const Section* findSection(std::string_view name) const;
+    Section* findSection(std::string_view name);
     void appendSection(std::string_view section, std::string_view key, std::string_view value);
 
     Encoding encoding_ = Encoding::Ansi;
     std::string byteOrderMark_;
+    std::shared_ptr<const std::string> original_;
+    std::vector<std::shared_ptr<const std::string>> written_;
     std::vector<Section> sections_{Section{}};
-    std::unordered_map<std::string, size_t> firstSectionByName_;
+    // Hash of the upper-cased section name -> sections of that hash, in file order.
+    std::unordered_multimap<uint64_t, uint32_t> sectionsByHash_;
 };

@@ -23,6 +23,9 @@ std::string textToHostName(const std::string& text)
 #endif
 }
 
+// The inode of a listing that must not be trusted: never a real identity.
+constexpr uint64_t kUntrusted = ~uint64_t(0);
+
 std::string join(const std::string& dir, const std::string& name)
 {
     return dir + filesystem::separator + name;
@@ -68,7 +71,7 @@ const PathResolver::Directory* PathResolver::directory(const std::string& hostPa
     if (listing->stable)
         dir.identity = listing->identity;
     else
-        dir.identity.inode = ~uint64_t(0); // never equal to a real identity
+        dir.identity.inode = kUntrusted;
     for (const std::string& host : listing->names) {
         std::string text = hostNameToText(host);
         auto [slot, added] = dir.hostByFolded.emplace(cp1252::foldCase(text), host);
@@ -123,4 +126,29 @@ std::optional<std::vector<std::string>> PathResolver::listNames(std::string_view
     if (!found)
         return std::nullopt;
     return found->dir->names;
+}
+
+void PathResolver::noteReplaced(const std::string& hostPath)
+{
+    const size_t cut = hostPath.rfind(filesystem::separator);
+    if (cut == std::string::npos)
+        return;
+    const std::string dirPath = hostPath.substr(0, cut);
+    const auto it = directories_.find(dirPath);
+    if (it == directories_.end() || it->second.identity.inode == kUntrusted)
+        return; // nothing trusted to carry over
+    const filesystem::Status now = filesystem::status(dirPath);
+    if (now.kind != filesystem::EntryKind::Directory) {
+        directories_.erase(it);
+        return;
+    }
+    Directory& dir = it->second;
+    const std::string host = hostPath.substr(cut + 1);
+    std::string text = hostNameToText(host);
+    auto [slot, added] = dir.hostByFolded.emplace(cp1252::foldCase(text), host);
+    if (added)
+        dir.names.push_back(std::move(text));
+    else if (host < slot->second)
+        slot->second = host;
+    dir.identity = now.identity;
 }

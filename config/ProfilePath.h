@@ -35,6 +35,12 @@ public:
     // nothing when it does not exist or the path is refused.
     std::optional<std::vector<std::string>> listNames(std::string_view windowsPath);
 
+    // Tells the cache that this store has just put a file of that host path
+    // in place (by rename within its directory): the directory's names are
+    // the same plus that one, so its new identity is taken without listing
+    // it again.
+    void noteReplaced(const std::string& hostPath);
+
     // The components of a Windows path: "." and empty components dropped;
     // nothing when a component is ".." or holds a NUL byte.
     static std::optional<std::vector<std::string>> components(std::string_view windowsPath);

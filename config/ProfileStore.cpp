@@ -99,6 +99,7 @@ void ProfileStore::commit(Change& change)
         throw WriteError(displayPath(change.windowsPath_));
     // The new file has a new identity that only this store has seen: any
     // later change by another program shows as a different identity.
+    paths_.noteReplaced(host);
     remember(host, *written, std::make_shared<IniDocument>(std::move(change.document_)));
 }
 
