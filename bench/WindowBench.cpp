@@ -1,0 +1,99 @@
+// Figures of the main window, under the offscreen platform:
+//   window_startup_ms     creating and showing TForm1 on the synthetic
+//                         1,000-unit installation (and on an empty data root)
+//   window_startup_ratio  the two start-ups' ratio
+//   device_click_ms       a click on the last device of the 1,000-device unit
+#include "bench/BenchReport.h"
+#include "bench/SyntheticInstallation.h"
+#include "ui/FailureHandler.h"
+#include "ui/SentovaMain.h"
+
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <memory>
+#include <stdlib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+SyntheticInstallation installation;
+fs::path emptyRoot;
+fs::path syntheticRoot;
+
+void startWindows(benchmark::State& state, const fs::path& root)
+{
+    fs::current_path(root);
+    for (auto _ : state) {
+        auto form = std::make_unique<TForm1>();
+        form->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        form.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_WindowStartupEmpty(benchmark::State& state) { startWindows(state, emptyRoot); }
+void BM_WindowStartupSynthetic(benchmark::State& state) { startWindows(state, syntheticRoot); }
+
+void BM_DeviceClick(benchmark::State& state)
+{
+    fs::current_path(syntheticRoot);
+    TForm1 form;
+    form.show();
+    QApplication::processEvents();
+    const QString unit = QStringLiteral("Large");
+    QTreeWidgetItem* device = nullptr;
+    for (int i = 0; i < form.TreeView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* node = form.TreeView1->topLevelItem(i);
+        if (node->text(0) == unit)
+            device = node->child(node->childCount() - 1);
+    }
+    if (!device) {
+        state.SkipWithError("no device node for the 1,000-device unit");
+        return;
+    }
+    form.TreeView1->setCurrentItem(device);
+    for (auto _ : state) {
+        form.TreeView1Click(form.TreeView1);
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_WindowStartupEmpty)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowStartupSynthetic)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeviceClick)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    failure::setSink([](const QString&) {}); // a benchmark has nobody to show messages to
+
+    std::string base = (fs::temp_directory_path() / "sentova-window-bench-XXXXXX").string();
+    if (!::mkdtemp(base.data()))
+        return 1;
+    emptyRoot = fs::path(base) / "empty";
+    syntheticRoot = fs::path(base) / "synthetic";
+    fs::create_directories(emptyRoot);
+    fs::create_directories(syntheticRoot);
+    installation.writeBelow(syntheticRoot.string());
+
+    const MedianCollector& medians = runAllBenchmarks(argc, argv);
+    const double empty = medians.microseconds("BM_WindowStartupEmpty");
+    const double synthetic = medians.microseconds("BM_WindowStartupSynthetic");
+    printFigure("window_startup_ms", synthetic / 1000);
+    printFigure("window_startup_empty_ms", empty / 1000);
+    printFigure("window_startup_ratio", synthetic / empty);
+    printFigure("device_click_ms", medians.microseconds("BM_DeviceClick") / 1000);
+
+    fs::current_path(fs::temp_directory_path());
+    fs::remove_all(base);
+    return 0;
+}
