@@ -51,14 +51,14 @@ std::optional<std::vector<std::string>> PathResolver::components(std::string_vie
     return parts;
 }
 
-const PathResolver::Directory* PathResolver::directory(const std::string& hostPath)
+const PathResolver::Directory* PathResolver::directory(const std::string& hostPath, bool fresh)
 {
     const filesystem::Status now = filesystem::status(hostPath);
     if (now.kind != filesystem::EntryKind::Directory) {
         directories_.erase(hostPath);
         return nullptr;
     }
-    if (auto it = directories_.find(hostPath); it != directories_.end()) {
+    if (auto it = directories_.find(hostPath); it != directories_.end() && !fresh) {
         if (it->second.identity == now.identity)
             return &it->second;
     }
@@ -90,15 +90,32 @@ std::optional<PathResolver::Found> PathResolver::resolveDirectory(
     for (size_t i = 0; i < count; ++i) {
         if (!found.dir)
             return std::nullopt;
-        const auto entry = found.dir->hostByFolded.find(cp1252::foldCase(parts[i]));
-        if (entry == found.dir->hostByFolded.end())
+        auto entry = findEntry(found, parts[i]);
+        if (!entry)
             return std::nullopt;
-        found.host = join(found.host, entry->second);
+        found.host = join(found.host, *entry);
         found.dir = directory(found.host);
     }
     if (!found.dir)
         return std::nullopt;
     return found;
+}
+
+std::optional<std::string> PathResolver::findEntry(Found& dir, const std::string& name)
+{
+    const std::string folded = cp1252::foldCase(name);
+    auto entry = dir.dir->hostByFolded.find(folded);
+    if (entry == dir.dir->hostByFolded.end()) {
+        // Not in the cached listing: list once more, in case it came in the
+        // same clock tick as the listing's last change.
+        dir.dir = directory(dir.host, true);
+        if (!dir.dir)
+            return std::nullopt;
+        entry = dir.dir->hostByFolded.find(folded);
+        if (entry == dir.dir->hostByFolded.end())
+            return std::nullopt;
+    }
+    return entry->second;
 }
 
 std::optional<PathResolver::Resolved> PathResolver::resolve(std::string_view windowsPath)
@@ -109,12 +126,10 @@ std::optional<PathResolver::Resolved> PathResolver::resolve(std::string_view win
     const auto parent = resolveDirectory(*parts, parts->size() - 1);
     if (!parent)
         return Resolved{}; // no directory to hold it: missing, and not writable
+    Found dir = *parent;
     const std::string& last = parts->back();
-    std::string name = textToHostName(last);
-    if (const auto entry = parent->dir->hostByFolded.find(cp1252::foldCase(last));
-        entry != parent->dir->hostByFolded.end())
-        name = entry->second;
-    return Resolved{join(parent->host, name), true};
+    const auto entry = findEntry(dir, last);
+    return Resolved{join(dir.host, entry ? *entry : textToHostName(last)), true};
 }
 
 std::optional<std::vector<std::string>> PathResolver::listNames(std::string_view windowsPath)
@@ -125,7 +140,12 @@ std::optional<std::vector<std::string>> PathResolver::listNames(std::string_view
     const auto found = resolveDirectory(*parts, parts->size());
     if (!found)
         return std::nullopt;
-    return found->dir->names;
+    // A listing is always taken afresh: entries another program added in
+    // the same clock tick as a change of ours must not be missed.
+    const Directory* dir = directory(found->host, true);
+    if (!dir)
+        return std::nullopt;
+    return dir->names;
 }
 
 void PathResolver::noteReplaced(const std::string& hostPath)

@@ -55,7 +55,10 @@ private:
         std::string host;
         const Directory* dir = nullptr;
     };
-    const Directory* directory(const std::string& hostPath);
+    // The listing of a directory, from the cache unless fresh or changed.
+    const Directory* directory(const std::string& hostPath, bool fresh = false);
+    // The host name of an entry, listing the directory again on a miss.
+    std::optional<std::string> findEntry(Found& dir, const std::string& name);
     std::optional<Found> resolveDirectory(const std::vector<std::string>& parts, size_t count);
 
     std::unordered_map<std::string, Directory> directories_;

@@ -244,6 +244,17 @@ TEST_F(GUIControlWrite, ReplaceIsAtomicAndKeepsPermissions)
     EXPECT_THAT(control.ListUnitFiles(), ElementsAre("Room1.ini")); // no temporary file left
 }
 
+TEST_F(GUIControlWrite, EntriesAddedRightAfterASaveAreSeen)
+{
+    put(kUnitFile, kRoom1);
+    Values values{"4", "1:00", "2:00", "3", "5", "10"};
+    control.WriteAlarmLimits("Room1", "Temp1", values);
+    // Another program adds a unit in the same clock tick as the save.
+    put("sentova/surveillanceunits/Room2.ini", "[general]\r\nNumberOf=1\r\n");
+    EXPECT_THAT(control.ListUnitFiles(), ElementsAre("Room1.ini", "Room2.ini"));
+    EXPECT_EQ(control.ReadEntryCount("\\surveillanceunits\\Room2.ini"), 1);
+}
+
 TEST_F(GUIControlWrite, UnchangedWriteLeavesTheFileUntouched)
 {
     put(kUnitFile, kRoom1);
