@@ -58,7 +58,8 @@ void TForm1::ShowPriorities() {
 // what they show, the operator's unsaved edits included.
 void TForm1::ShowAlarmTargets() {
     writeTitles(StringGridAlarmTarget, kAlarmTargetTitles);
-    const int shown = entriesShown(Control->ReadEntryCount(kAlarmTargetFile), StringGridAlarmTarget);
+    const int shown =
+        entriesShown(Control->ReadEntryCount(kAlarmTargetFile), StringGridAlarmTarget);
     for (int i = 0; i < shown; ++i)
         PutValuesToStringGridTarget(StringGridAlarmTarget, Control->ReadAlarmTarget(i), i);
 }

@@ -25,8 +25,7 @@ namespace {
 using Row = std::vector<std::string>;
 using Rows = std::vector<Row>;
 
-const Row kPriorityTitles{"Priority",     "Email",           "GSM",
-                          "Local device", "Repeat Interval", "Target"};
+const Row kPriorityTitles{"Priority", "Email", "GSM", "Local device", "Repeat Interval", "Target"};
 const Row kTargetTitles{"Target Number", "Name", "Email Address", "GSM Number"};
 const Row kNoPriority(6, "");
 const Row kNoTarget(4, "");
@@ -89,9 +88,7 @@ protected:
     }
 
     // A new window on the files as they are now, as after a program restart.
-    void restart() {
-        form = std::make_unique<TForm1>(about.get());
-    }
+    void restart() { form = std::make_unique<TForm1>(about.get()); }
 
     // The window on screen with the alarm unit page on view.
     void showPage() {
@@ -184,11 +181,15 @@ INSTANTIATE_TEST_SUITE_P(
                    kDefaultPriority,
                    {"4", "false", "false", "true", "0", "0"},
                    {"5", "false", "true", "false", "0", "3"}},
-                  {{"1", "Duty officer", "", ""}, {"0", "Caretaker", "", "+358401234567"},
+                  {{"1", "Duty officer", "", ""},
+                   {"0", "Caretaker", "", "+358401234567"},
                    kDefaultTarget}},
         StartCase{"alarmunit-huge",
-                  {{"1", "false", "false", "false", "0", "0"}, kDefaultPriority,
-                   kDefaultPriority, kDefaultPriority, kDefaultPriority},
+                  {{"1", "false", "false", "false", "0", "0"},
+                   kDefaultPriority,
+                   kDefaultPriority,
+                   kDefaultPriority,
+                   kDefaultPriority},
                   {{"1", "Duty officer", "", ""}, kDefaultTarget, kDefaultTarget}}),
     [](const auto& info) {
         std::string name = info.param.data;
@@ -213,13 +214,14 @@ TEST_F(AlarmUnitPageTest, SaveThenCancelRoundTripsToTheFileBytes) {
     clickSave();
     EXPECT_TRUE(failures.isEmpty()) << failureText();
     EXPECT_EQ(rowsOf(grid), typed); // not read back from the file
-    EXPECT_EQ(targetFile(), std::string("[general]\r\nNumberOf=3\r\n\r\n"
-                            "[Target1]\r\nTarget=1\r\nTargetName=Duty officer\r\n"
-                            "Email=duty@example.org\r\nGSM=+358 40 1234567\r\n\r\n"
-                            "[Target2]\r\nTarget=2\r\nTargetName=Caretaker\r\n"
-                            "Email=\r\nGSM=\r\n"
-                            "[Target3]\r\nTarget=Office\r\nTargetName=P\xE4ivyst\xE4j\xE4 \x80\r\n"
-                            "Email=\r\nGSM=112\r\n"));
+    EXPECT_EQ(targetFile(),
+              std::string("[general]\r\nNumberOf=3\r\n\r\n"
+                          "[Target1]\r\nTarget=1\r\nTargetName=Duty officer\r\n"
+                          "Email=duty@example.org\r\nGSM=+358 40 1234567\r\n\r\n"
+                          "[Target2]\r\nTarget=2\r\nTargetName=Caretaker\r\n"
+                          "Email=\r\nGSM=\r\n"
+                          "[Target3]\r\nTarget=Office\r\nTargetName=P\xE4ivyst\xE4j\xE4 \x80\r\n"
+                          "Email=\r\nGSM=112\r\n"));
 
     for (int r = 1; r <= 3; ++r)
         typeRow(grid, r, {"x", "y", "z", "w"});
@@ -255,9 +257,10 @@ TEST_F(AlarmUnitPageTest, RowWithoutTargetNumberIsNotWritten) {
                                         "[Target3]\r\nTarget=3\r\nTargetName=Office\r\n"
                                         "Email=\r\nGSM=\r\n"));
     clickCancel();
-    EXPECT_EQ(rowsOf(grid),
-              (Rows{kTargetTitles, {"1", "Duty officer", "", ""}, kDefaultTarget,
-                    {"3", "Office", "", ""}}));
+    EXPECT_EQ(rowsOf(grid), (Rows{kTargetTitles,
+                                  {"1", "Duty officer", "", ""},
+                                  kDefaultTarget,
+                                  {"3", "Office", "", ""}}));
 }
 
 // NumberOf after "Save" is the larger of the file's count and the last row
@@ -293,12 +296,13 @@ TEST_P(AlarmUnitCountTest, SaveKeepsEveryCountedEntryAndAddsNone) {
 // count comes back from a save as that ceiling, still far above any row.
 INSTANTIATE_TEST_SUITE_P(
     Files, AlarmUnitCountTest,
-    ::testing::Values(
-        CountCase{"OneTargetStaysOne", "alarmunit-one-target", {}, "1"},
-        CountCase{"OneTargetAndRowThree", "alarmunit-one-target", {"3"}, "3"},
-        CountCase{"FiveTargetsStayFive", "alarmunit-counts", {}, "5"},
-        CountCase{"HugeCountKeepsTheCeiling", "alarmunit-huge", {"3"},
-                  std::to_string(TGUIControl::MaxSectionCount)}),
+    ::testing::Values(CountCase{"OneTargetStaysOne", "alarmunit-one-target", {}, "1"},
+                      CountCase{"OneTargetAndRowThree", "alarmunit-one-target", {"3"}, "3"},
+                      CountCase{"FiveTargetsStayFive", "alarmunit-counts", {}, "5"},
+                      CountCase{"HugeCountKeepsTheCeiling",
+                                "alarmunit-huge",
+                                {"3"},
+                                std::to_string(TGUIControl::MaxSectionCount)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmUnitPageTest, SaveKeepsEntriesBeyondTheGrid) {
@@ -309,8 +313,7 @@ TEST_F(AlarmUnitPageTest, SaveKeepsEntriesBeyondTheGrid) {
     EXPECT_NE(file.find("[Target4]\r\nTarget=4\r\nTargetName=Security company\r\n"),
               std::string::npos)
         << file;
-    EXPECT_NE(file.find("[Target5]\r\nTarget=5\r\nTargetName=Fire brigade\r\n"),
-              std::string::npos)
+    EXPECT_NE(file.find("[Target5]\r\nTarget=5\r\nTargetName=Fire brigade\r\n"), std::string::npos)
         << file;
 }
 
@@ -397,8 +400,7 @@ protected:
 TEST_P(AlarmUnitRefusedTest, RefusedWriteIsReportedAndChangesNothing) {
     if (GetParam().readOnly) {
         ASSERT_TRUE(QFile::setPermissions(QStringLiteral("sentova/config/alarmtarget.ini"),
-                                          QFile::ReadOwner | QFile::ReadGroup |
-                                              QFile::ReadOther));
+                                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     }
     const auto before = targetFile();
     showPage();
