@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "ui/StringGrid.h"
+#include "ui/TextCodec.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(GridTransferTest, PutBeyondTheGridShowsNothingAndKeepsItsShape) {
 }
 
 // File text is Windows-1252; the grid shows it as Unicode and gives it back
-// unchanged. What the code page can't hold comes back as '?'.
+// unchanged. A character the code page can't hold is refused, by name.
 TEST_F(GridTransferTest, ValuesRoundTripThroughTheCodePage) {
     form->PutValuesToStringGridTarget(&grid, {"P\xE4ivyst\xE4j\xE4", " 2 ", "", "\x80"}, 0);
     EXPECT_EQ(grid.cell(0, 1), QString::fromUtf8("Päivystäjä"));
@@ -49,7 +50,12 @@ TEST_F(GridTransferTest, ValuesRoundTripThroughTheCodePage) {
     EXPECT_EQ(form->GetValuesFromStringGrid(&grid, 1),
               (Strings{"P\xE4ivyst\xE4j\xE4", " 2 ", "", "\x80"}));
     grid.setCell(2, 1, QString::fromUtf8("日本"));
-    EXPECT_EQ(form->GetValuesFromStringGrid(&grid, 1)[2], "??");
+    try {
+        form->GetValuesFromStringGrid(&grid, 1);
+        ADD_FAILURE() << "a character outside Windows-1252 was taken";
+    } catch (const UnrepresentableTextError& e) {
+        EXPECT_NE(std::string(e.what()).find("U+65E5"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(GridTransferTest, ClearEmptiesDataRowsAndKeepsTitles) {

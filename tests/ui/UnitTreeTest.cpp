@@ -1,0 +1,164 @@
+#include "WindowDriving.h"
+#include "WindowFixture.h"
+
+#include "ui/HideablePages.h"
+
+#include <QFile>
+#include <QLabel>
+
+namespace {
+
+const QStringList kDeviceTabs{"Real-Time values", "Device Settings", "Search From Log"};
+const QStringList kAlarmUnitTabs{"Alarm Unit Configuration"};
+
+QStringList topLevelTexts(const QTreeWidget* tree) {
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(0);
+    return texts;
+}
+
+QStringList childTexts(const QTreeWidgetItem* node) {
+    QStringList texts;
+    for (int i = 0; i < node->childCount(); ++i)
+        texts << node->child(i)->text(0);
+    return texts;
+}
+
+// The tree fixture lists a.ini, "Alarm Unit.ini", b.ini (its second device
+// has no DeviceName) and Hall.cfg, in the file system's order.
+class UnitTreeTest : public WindowFixture {
+protected:
+    QString dataName() const override { return QStringLiteral("tree"); }
+
+    void SetUp() override {
+        WindowFixture::SetUp();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    QTreeWidgetItem* alarmUnitNode() const {
+        return form->TreeView1->topLevelItem(form->TreeView1->topLevelItemCount() - 1);
+    }
+    QString loadedDevice() const { return form->LabelDeviceSettingsDeviceName->text(); }
+    QStringList tabs() const { return tabTitles(form->PageControl1); }
+    QWidget* onView() const { return form->PageControl1->currentWidget(); }
+};
+
+TEST_F(UnitTreeTest, UnitsInListOrderWithTheirDevicesThenAlarmUnit) {
+    EXPECT_TRUE(failures.isEmpty()) << lines(failures);
+    const QTreeWidget* tree = form->TreeView1;
+    EXPECT_EQ(topLevelTexts(tree), (QStringList{"a", "Alarm Unit", "b", "Hall", "Alarm Unit"}));
+    EXPECT_EQ(childTexts(tree->topLevelItem(0)), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(childTexts(tree->topLevelItem(1)), (QStringList{"Siren"}));
+    EXPECT_EQ(childTexts(tree->topLevelItem(2)), (QStringList{"B1", ""}));
+    EXPECT_EQ(childTexts(tree->topLevelItem(3)), (QStringList{"Lamp"})); // read from Hall.cfg
+    EXPECT_EQ(tree->topLevelItem(4)->childCount(), 0);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        EXPECT_FALSE(tree->topLevelItem(i)->isExpanded()) << i;
+    EXPECT_TRUE(tree->selectedItems().isEmpty());
+}
+
+// Positions count all nodes depth first: a, A1, A2, Alarm Unit, Siren, b, B1,
+// (empty), Hall, Lamp, Alarm Unit.
+TEST_F(UnitTreeTest, CountSubItemsByDepthFirstPosition) {
+    const struct {
+        int index;
+        int children;
+    } cases[] = {{0, 2}, {1, 0}, {3, 1}, {4, 0}, {5, 2}, {7, 0}, {8, 1}, {10, 0}, {11, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(form->CountSubItems(c.index), c.children);
+    }
+}
+
+TEST_F(UnitTreeTest, AlarmUnitAloneThenADeviceBringsTheLastDeviceTabIntoView) {
+    clickNode(form->TreeView1, alarmUnitNode());
+    EXPECT_EQ(tabs(), kAlarmUnitTabs);
+    EXPECT_EQ(onView(), form->TabSheet5);
+    clickNode(form->TreeView1, alarmUnitNode());
+    EXPECT_EQ(tabs(), kAlarmUnitTabs);
+    EXPECT_EQ(onView(), form->TabSheet5);
+
+    clickDevice(*form, "a", "A1");
+    EXPECT_EQ(tabs(), kDeviceTabs);
+    EXPECT_EQ(onView(), form->TabSheet4);
+    EXPECT_EQ(loadedDevice(), QStringLiteral("A1"));
+    EXPECT_TRUE(failures.isEmpty()) << lines(failures);
+}
+
+TEST_F(UnitTreeTest, DeviceClickKeepsThePageTheOperatorChose) {
+    for (QWidget* page : {form->TabSheet1, form->TabSheet2, form->TabSheet4}) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        form->PageControl1->setCurrentWidget(page);
+        clickDevice(*form, "b", "B1");
+        EXPECT_EQ(tabs(), kDeviceTabs);
+        EXPECT_EQ(onView(), page);
+        EXPECT_EQ(loadedDevice(), QStringLiteral("B1"));
+        form->LabelDeviceSettingsDeviceName->clear();
+    }
+}
+
+TEST_F(UnitTreeTest, UnitNodeChangesNothing) {
+    clickDevice(*form, "a", "A2");
+    form->PageControl1->setCurrentWidget(form->TabSheet1);
+    clickUnit(*form, "b");
+    EXPECT_EQ(tabs(), kDeviceTabs);
+    EXPECT_EQ(onView(), form->TabSheet1);
+    EXPECT_EQ(loadedDevice(), QStringLiteral("A2"));
+    EXPECT_EQ(form->LabelDeviceSettingsUnitName->text(), QStringLiteral("a"));
+
+    clickNode(form->TreeView1, alarmUnitNode());
+    clickUnit(*form, "Hall");
+    EXPECT_EQ(tabs(), kAlarmUnitTabs);
+}
+
+// A unit file named "Alarm Unit.ini" acts as the alarm unit node; one whose
+// name differs in letter case is an ordinary unit.
+TEST_F(UnitTreeTest, UnitNamedAlarmUnitMatchesExactly) {
+    form.reset();
+    QFile lower(QStringLiteral("sentova/surveillanceunits/alarm unit.ini"));
+    ASSERT_TRUE(lower.open(QIODevice::WriteOnly));
+    lower.write("[general]\r\nNumberOf=0\r\n");
+    lower.close();
+    form = std::make_unique<TForm1>(about.get());
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    EXPECT_EQ(topLevelTexts(form->TreeView1),
+              (QStringList{"a", "Alarm Unit", "alarm unit", "b", "Hall", "Alarm Unit"}));
+
+    clickUnit(*form, "alarm unit");
+    EXPECT_EQ(tabs(), kDeviceTabs);
+    clickUnit(*form, "Alarm Unit");
+    EXPECT_EQ(tabs(), kAlarmUnitTabs);
+    EXPECT_EQ(onView(), form->TabSheet5);
+}
+
+// Every mouse click runs on the node selected then, also a click beside the
+// nodes or on the node already selected; the keyboard moves the selection
+// without loading.
+TEST_F(UnitTreeTest, MouseClicksLoadTheSelectedNodeAndKeysLoadNothing) {
+    QTreeWidget* tree = form->TreeView1;
+    const QPoint besideNodes(10, tree->viewport()->height() - 5);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, besideNodes);
+    EXPECT_EQ(tabs(), kDeviceTabs);
+    EXPECT_EQ(loadedDevice(), QStringLiteral("Device Name"));
+
+    clickDevice(*form, "a", "A1");
+    EXPECT_EQ(loadedDevice(), QStringLiteral("A1"));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Down);
+    ASSERT_EQ(tree->selectedItems().value(0)->text(0), QStringLiteral("A2"));
+    EXPECT_EQ(loadedDevice(), QStringLiteral("A1"));
+
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, besideNodes);
+    EXPECT_EQ(loadedDevice(), QStringLiteral("A2"));
+
+    // A second click on the same device reads it again, dropping edits.
+    form->EditDeviceCaptureInterval->setText(QStringLiteral("edited"));
+    clickDevice(*form, "a", "A2");
+    EXPECT_EQ(form->EditDeviceCaptureInterval->text(), QStringLiteral("0"));
+    EXPECT_TRUE(failures.isEmpty()) << lines(failures);
+}
+
+} // namespace
