@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTextStream>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 
@@ -42,6 +43,14 @@ int main(int argc, char* argv[]) {
     QMetaObject::invokeMethod(form.Timer1, "timeout");
 
     bool ok = save(&form, out.filePath(QStringLiteral("main-window.png")));
+
+    // The device settings page shows the first device of the first unit, as
+    // after a click on it in the tree.
+    if (QTreeWidgetItem* unit = form.TreeView1->topLevelItem(0); unit && unit->childCount() > 0) {
+        unit->setExpanded(true);
+        form.TreeView1->setCurrentItem(unit->child(0));
+        form.TreeView1Click(form.TreeView1);
+    }
 
     QWidget* clientArea = form.findChild<QScrollArea*>()->widget();
     const struct {
