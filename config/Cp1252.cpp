@@ -157,7 +157,9 @@ std::string toUtf16Le(std::string_view text)
     return out;
 }
 
-unsigned char toUpper(unsigned char b)
+namespace {
+
+constexpr unsigned char upperOf(unsigned char b)
 {
     if (b >= 'a' && b <= 'z')
         return static_cast<unsigned char>(b - 0x20);
@@ -171,6 +173,24 @@ unsigned char toUpper(unsigned char b)
     default: return b;
     }
 }
+
+} // namespace
+
+namespace detail {
+extern const unsigned char kUpper[256];
+constexpr unsigned char kUpper[256] = {
+#define SENTOVA_UPPER_ROW(r)                                                                       \
+    upperOf(r + 0), upperOf(r + 1), upperOf(r + 2), upperOf(r + 3), upperOf(r + 4),                \
+        upperOf(r + 5), upperOf(r + 6), upperOf(r + 7), upperOf(r + 8), upperOf(r + 9),            \
+        upperOf(r + 10), upperOf(r + 11), upperOf(r + 12), upperOf(r + 13), upperOf(r + 14),       \
+        upperOf(r + 15)
+    SENTOVA_UPPER_ROW(0x00), SENTOVA_UPPER_ROW(0x10), SENTOVA_UPPER_ROW(0x20), SENTOVA_UPPER_ROW(0x30),
+    SENTOVA_UPPER_ROW(0x40), SENTOVA_UPPER_ROW(0x50), SENTOVA_UPPER_ROW(0x60), SENTOVA_UPPER_ROW(0x70),
+    SENTOVA_UPPER_ROW(0x80), SENTOVA_UPPER_ROW(0x90), SENTOVA_UPPER_ROW(0xA0), SENTOVA_UPPER_ROW(0xB0),
+    SENTOVA_UPPER_ROW(0xC0), SENTOVA_UPPER_ROW(0xD0), SENTOVA_UPPER_ROW(0xE0), SENTOVA_UPPER_ROW(0xF0),
+#undef SENTOVA_UPPER_ROW
+};
+} // namespace detail
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
 {

@@ -34,10 +34,14 @@ std::string fromUtf16LeLossy(std::string_view utf16le);
 // Windows-1252 text as UTF-16 little-endian bytes.
 std::string toUtf16Le(std::string_view text);
 
+namespace detail {
+extern const unsigned char kUpper[256];
+}
+
 // The upper-case form of a letter: ASCII a-z, the accented letters a-grave to
 // thorn (not the division sign), and the four letter pairs Windows-1252 adds
 // (S and Z with caron, OE, Y with diaeresis). Other bytes stay.
-unsigned char toUpper(unsigned char byte);
+inline unsigned char toUpper(unsigned char byte) { return detail::kUpper[byte]; }
 
 // Whether two names are equal when letter case is ignored.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);

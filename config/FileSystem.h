@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace filesystem {
@@ -63,7 +64,8 @@ std::optional<Listing> listDirectory(const std::string& path);
 // the old one, which keeps its permissions. A failure leaves the old file as
 // it was and removes the temporary file. Returns the new file's identity, or
 // nothing on failure.
-std::optional<Identity> replaceFile(const std::string& path, const std::string& bytes);
+std::optional<Identity> replaceFile(const std::string& path,
+                                    const std::vector<std::string_view>& pieces);
 
 // Whether a name is one of the temporary files replaceFile makes.
 bool isTemporaryName(const std::string& name);

@@ -62,17 +62,25 @@ struct FileDescriptor {
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 };
 
-bool writeAll(int fd, const std::string& bytes)
+bool writeAll(int fd, std::string_view bytes)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        done += static_cast<size_t>(n);
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+bool writeAll(int fd, const std::vector<std::string_view>& pieces)
+{
+    for (const std::string_view piece : pieces) {
+        if (!writeAll(fd, piece))
+            return false;
     }
     return true;
 }
@@ -191,7 +199,8 @@ std::optional<Listing> listDirectory(const std::string& path)
     return listing;
 }
 
-std::optional<Identity> replaceFile(const std::string& path, const std::string& bytes)
+std::optional<Identity> replaceFile(const std::string& path,
+                                    const std::vector<std::string_view>& pieces)
 {
     const std::string dir = directoryOf(path);
     const std::string base = baseNameOf(path);
@@ -208,7 +217,7 @@ std::optional<Identity> replaceFile(const std::string& path, const std::string& 
     if (file.fd < 0)
         return std::nullopt;
     const mode_t mode = exists ? (old.st_mode & 07777) : defaultFileMode();
-    bool ok = writeAll(file.fd, bytes) && ::fchmod(file.fd, mode) == 0;
+    bool ok = writeAll(file.fd, pieces) && ::fchmod(file.fd, mode) == 0;
     if (ok && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()))
         (void)!::fchown(file.fd, old.st_uid, old.st_gid); // keep the owner where we may
     ok = ok && ::fsync(file.fd) == 0;

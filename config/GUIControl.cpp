@@ -30,11 +30,13 @@ std::string unitFilePath(const std::string& unitFileName)
     return std::string(names::UnitDirectory) + "\\" + unitFileName;
 }
 
-int32_t entryCount(const IniDocument& doc)
+int32_t storedEntryCount(const IniDocument& doc)
 {
-    const std::string text = doc.readString(names::General, names::NumberOf, "0");
-    return boundedCount(parseIntegerText(text).value_or(0));
+    return parseIntegerText(doc.readView(names::General, names::NumberOf, "0")).value_or(0);
 }
+
+// The count as loops use it.
+int32_t entryCount(const IniDocument& doc) { return boundedCount(storedEntryCount(doc)); }
 
 std::string findDeviceSection(const IniDocument& unit, const std::string& deviceName)
 {
@@ -42,7 +44,7 @@ std::string findDeviceSection(const IniDocument& unit, const std::string& device
     const int32_t count = entryCount(unit);
     for (int32_t k = 0; k < count; ++k) {
         const std::string candidate = numbered(names::DeviceSectionForListing, k);
-        if (unit.readString(candidate, names::DeviceName, "") == deviceName)
+        if (unit.readView(candidate, names::DeviceName, "") == deviceName)
             section = candidate;
     }
     return section;
@@ -81,7 +83,7 @@ std::vector<std::string> TGUIControl::ListUnitFiles()
 
 int32_t TGUIControl::ReadEntryCount(const std::string& pathBelowRoot) const
 {
-    return entryCount(*store_.read(names::DataRoot + pathBelowRoot));
+    return storedEntryCount(*store_.read(names::DataRoot + pathBelowRoot));
 }
 
 std::vector<std::string> TGUIControl::ReadPriority(int32_t n) const
@@ -167,7 +169,7 @@ std::vector<std::string> TGUIControl::ReadDeviceRecord(const std::string& unitFi
     // One section more than the count: Device0 to Device<NumberOf>.
     for (int64_t k = 0; k <= count; ++k) {
         const std::string section = numbered(names::DeviceSectionForRecord, k);
-        if (unit->readString(section, names::DeviceName, "") != deviceName)
+        if (unit->readView(section, names::DeviceName, "") != deviceName)
             continue;
         const std::string name = unit->readString(section, names::DeviceName, "");
         return {

@@ -46,7 +46,8 @@ public:
     std::vector<std::string> ListUnitFiles();
 
     // NumberOf of section general in ".\sentova" followed by pathBelowRoot
-    // (which begins with a backslash). 0 when missing or not an integer.
+    // (which begins with a backslash), as stored: 0 when missing or not an
+    // integer, never capped. Loops over entries stop at MaxSectionCount.
     int32_t ReadEntryCount(const std::string& pathBelowRoot) const;
 
     // Priority<n> of the priority file: PriorityValue, UseSMS, UseEmail,

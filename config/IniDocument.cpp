@@ -223,16 +223,22 @@ std::optional<std::string_view> IniDocument::storedValue(std::string_view sectio
     return std::nullopt;
 }
 
-std::string IniDocument::readString(std::string_view section, std::string_view key,
-                                    std::string_view fallback) const
+std::string_view IniDocument::readView(std::string_view section, std::string_view key,
+                                       std::string_view fallback) const
 {
     const auto stored = storedValue(section, key);
     if (!stored)
-        return std::string(fallback.substr(0, MaxValueLength));
+        return fallback.substr(0, MaxValueLength);
     std::string_view v = *stored;
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
-    return std::string(v.substr(0, MaxValueLength));
+    return v.substr(0, MaxValueLength);
+}
+
+std::string IniDocument::readString(std::string_view section, std::string_view key,
+                                    std::string_view fallback) const
+{
+    return std::string(readView(section, key, fallback));
 }
 
 bool IniDocument::writeString(std::string_view sectionName, std::string_view keyName,
@@ -322,26 +328,31 @@ void IniDocument::appendSection(std::string_view sectionName, std::string_view k
     sections_.push_back(std::move(section));
 }
 
-std::string IniDocument::bytes() const
+std::vector<std::string_view> IniDocument::pieces() const
 {
-    size_t total = byteOrderMark_.size();
+    std::vector<std::string_view> out;
+    const auto add = [&out](const char* data, size_t size) {
+        if (size == 0)
+            return;
+        if (!out.empty() && out.back().data() + out.back().size() == data)
+            out.back() = std::string_view(out.back().data(), out.back().size() + size);
+        else
+            out.emplace_back(data, size);
+    };
+    add(byteOrderMark_.data(), byteOrderMark_.size());
     for (const Section& s : sections_)
         for (const Line& l : s)
-            total += l.size;
+            add(l.data, l.size);
     // A torn last unit of a UTF-16 file belongs to no line but stays.
-    const bool tornUnit = encoding_ == Encoding::Utf16Le && original_ && original_->size() % 2;
-    total += tornUnit ? 1 : 0;
-    std::string out(total, '\0');
-    char* p = out.data();
-    std::memcpy(p, byteOrderMark_.data(), byteOrderMark_.size());
-    p += byteOrderMark_.size();
-    for (const Section& s : sections_) {
-        for (const Line& l : s) {
-            std::memcpy(p, l.data, l.size);
-            p += l.size;
-        }
-    }
-    if (tornUnit)
-        *p = original_->back();
+    if (encoding_ == Encoding::Utf16Le && original_ && original_->size() % 2)
+        add(original_->data() + original_->size() - 1, 1);
+    return out;
+}
+
+std::string IniDocument::bytes() const
+{
+    std::string out;
+    for (const std::string_view piece : pieces())
+        out += piece;
     return out;
 }

@@ -42,6 +42,11 @@ public:
     std::string readString(std::string_view section, std::string_view key,
                            std::string_view fallback) const;
 
+    // The same value as a view into the document (or into fallback), valid
+    // while the document is unchanged; for look-ups that only compare.
+    std::string_view readView(std::string_view section, std::string_view key,
+                              std::string_view fallback) const;
+
     // The profile write: gives the key the value, creating the section and
     // the key as needed. Leading white space of the names and the value is
     // dropped. An existing line is rewritten as "StoredName=value"; a new key
@@ -52,6 +57,11 @@ public:
 
     // The whole file as it would be written.
     std::string bytes() const;
+
+    // The same bytes as a few pieces, in order, that stay valid as long as
+    // the document is unchanged: runs of lines that still lie side by side
+    // as read come out as one piece, so writing needs no copy.
+    std::vector<std::string_view> pieces() const;
 
 private:
     enum class Encoding : uint8_t { Ansi, Utf8, Utf16Le };

@@ -94,7 +94,7 @@ void ProfileStore::commit(Change& change)
     if (!change.changed_)
         return;
     files_.erase(host);
-    const auto written = filesystem::replaceFile(host, change.document_.bytes());
+    const auto written = filesystem::replaceFile(host, change.document_.pieces());
     if (!written)
         throw WriteError(displayPath(change.windowsPath_));
     // The new file has a new identity that only this store has seen: any

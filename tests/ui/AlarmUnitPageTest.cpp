@@ -292,17 +292,13 @@ TEST_P(AlarmUnitCountTest, SaveKeepsEveryCountedEntryAndAddsNone) {
     EXPECT_EQ(storedCount(), c.count);
 }
 
-// The store reads no count above TGUIControl::MaxSectionCount, so a larger
-// count comes back from a save as that ceiling, still far above any row.
+// A save never lowers the count the alarm unit reads, however large it is.
 INSTANTIATE_TEST_SUITE_P(
     Files, AlarmUnitCountTest,
     ::testing::Values(CountCase{"OneTargetStaysOne", "alarmunit-one-target", {}, "1"},
                       CountCase{"OneTargetAndRowThree", "alarmunit-one-target", {"3"}, "3"},
                       CountCase{"FiveTargetsStayFive", "alarmunit-counts", {}, "5"},
-                      CountCase{"HugeCountKeepsTheCeiling",
-                                "alarmunit-huge",
-                                {"3"},
-                                std::to_string(TGUIControl::MaxSectionCount)}),
+                      CountCase{"HugeCountStays", "alarmunit-huge", {"3"}, "2147483647"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmUnitPageTest, SaveKeepsEntriesBeyondTheGrid) {
