@@ -22,6 +22,14 @@ namespace {
 
 SyntheticInstallation installation;
 
+// The program's one access component, which lives as long as the program;
+// the device and save benchmarks share it across their runs.
+TGUIControl& programControl()
+{
+    static TGUIControl control;
+    return control;
+}
+
 // The reads the program makes at start-up.
 void startupReads(TGUIControl& control)
 {
@@ -101,7 +109,7 @@ void BM_NaiveStartupReads(benchmark::State& state)
 
 void BM_DeviceLoad(benchmark::State& state)
 {
-    TGUIControl control;
+    TGUIControl& control = programControl();
     const std::string device = installation.lastLargeDevice();
     for (auto _ : state) {
         auto record = control.ReadDeviceRecord("Large.ini", device);
@@ -113,7 +121,7 @@ void BM_DeviceLoad(benchmark::State& state)
 
 void BM_SaveThreeRows(benchmark::State& state)
 {
-    TGUIControl control;
+    TGUIControl& control = programControl();
     const std::string device = installation.lastLargeDevice();
     int round = 0;
     for (auto _ : state) {
