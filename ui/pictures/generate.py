@@ -9,12 +9,14 @@ encoded by ImageMagick's `convert` from an intermediate PPM.
   moisture.bmp                575 x 419, 24 bits per pixel
   snapshot.jpg                73 x 100 JPEG
   sentova.ico                 32 x 32, 16 colours
+  sentova.png                 the same icon as PNG, installed for desktops
 """
 import os
 import random
 import struct
 import subprocess
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -335,6 +337,25 @@ def write_ico16(path, pixels):
         f.write(image)
 
 
+def write_png(path, pixels):
+    """pixels: rows of palette indices, or None for transparent; RGBA PNG."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)  # no filter
+        for i in row:
+            raw += bytes(VGA[i]) + b'\xff' if i is not None else b'\0\0\0\0'
+
+    def chunk(kind, data):
+        return (struct.pack('>I', len(data)) + kind + data +
+                struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff))
+
+    header = struct.pack('>IIBBBBB', len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n')
+        f.write(chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(bytes(raw), 9)) +
+                chunk(b'IEND', b''))
+
+
 def icon_pixels():
     """A shield with a bell on it."""
     px = [[None] * 32 for _ in range(32)]
@@ -370,6 +391,7 @@ def main():
     snapshot(cv)
     write_jpeg(os.path.join(HERE, 'snapshot.jpg'), cv)
     write_ico16(os.path.join(HERE, 'sentova.ico'), icon_pixels())
+    write_png(os.path.join(HERE, 'sentova.png'), icon_pixels())
 
 
 if __name__ == '__main__':
