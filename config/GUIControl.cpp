@@ -50,6 +50,10 @@ std::string findDeviceSection(const IniDocument& unit, const std::string& device
     return section;
 }
 
+// The keys of an alarm target record, in record order, as they are written.
+const char* const kTargetKeys[] = {names::TargetNumber, names::TargetNameForWriting, names::Email,
+                                   names::Gsm};
+
 // Refuses text that would add lines to the file, naming where it was meant to go.
 void refuseLineBreaks(const std::string& text, const std::string& section, const char* key)
 {
@@ -112,6 +116,17 @@ std::vector<std::string> TGUIControl::ReadAlarmTarget(int32_t n) const
     };
 }
 
+void TGUIControl::CheckAlarmTarget(const std::vector<std::string>& record,
+                                   const std::string& count, int32_t n) const
+{
+    if (record.empty() || record[0].empty())
+        return;
+    const std::string section = numbered(names::TargetSection, n);
+    refuseLineBreaks(count, names::General, names::NumberOf);
+    for (size_t i = 0; i < 4 && i < record.size(); ++i)
+        refuseLineBreaks(record[i], section, kTargetKeys[i]);
+}
+
 void TGUIControl::WriteAlarmTarget(const std::vector<std::string>& record,
                                    const std::string& count, int32_t n)
 {
@@ -119,14 +134,9 @@ void TGUIControl::WriteAlarmTarget(const std::vector<std::string>& record,
         throw ListIndexError(0);
     if (record[0].empty())
         return;
+    CheckAlarmTarget(record, count, n);
 
-    static const char* const keys[] = {names::TargetNumber, names::TargetNameForWriting,
-                                       names::Email, names::Gsm};
     const std::string section = numbered(names::TargetSection, n);
-    refuseLineBreaks(count, names::General, names::NumberOf);
-    for (size_t i = 0; i < 4 && i < record.size(); ++i)
-        refuseLineBreaks(record[i], section, keys[i]);
-
     auto change = store_.change(names::AlarmTargetFileForWriting);
     change.write(names::General, names::NumberOf, count);
     for (size_t i = 0; i < 4; ++i) {
@@ -135,7 +145,7 @@ void TGUIControl::WriteAlarmTarget(const std::vector<std::string>& record,
             store_.commit(change);
             throw ListIndexError(static_cast<int32_t>(i));
         }
-        change.write(section, keys[i], record[i]);
+        change.write(section, kTargetKeys[i], record[i]);
     }
     store_.commit(change);
 }

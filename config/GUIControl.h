@@ -66,6 +66,12 @@ public:
     void WriteAlarmTarget(const std::vector<std::string>& record, const std::string& count,
                           int32_t n);
 
+    // Throws the InvalidTextError that WriteAlarmTarget(record, count, n)
+    // would throw, without writing anything, so that several records can be
+    // checked before the first is written.
+    void CheckAlarmTarget(const std::vector<std::string>& record, const std::string& count,
+                          int32_t n) const;
+
     // Five values per counted device section device0..device<NumberOf-1>:
     // sensorID, DeviceName, Type, CaptionInterval, sensorID.
     std::vector<std::string> ReadUnitDevices(const std::string& unitFileName) const;

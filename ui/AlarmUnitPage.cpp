@@ -65,9 +65,9 @@ void TForm1::ShowAlarmTargets() {
 }
 
 // Writes every row with a target number as Target<row>; a row without one is
-// left as the file has it. All rows are taken out of the grid before the
-// first write, so a character the files can't hold stops the save with
-// nothing written.
+// left as the file has it. All rows are taken out of the grid and checked
+// before the first write, so a character the files can't hold or a line
+// break stops the save with nothing written.
 //
 // NumberOf becomes the larger of the file's count and the highest row
 // written: a save neither hides entries the file counts beyond the grid
@@ -86,6 +86,8 @@ void TForm1::ButtonAlarmUnitConfSaveClick(QObject*) {
 
     const int32_t count = std::max(Control->ReadEntryCount(kAlarmTargetFile), highestFilled);
     const std::string countText = std::to_string(count);
+    for (size_t i = 0; i < rows.size(); ++i)
+        Control->CheckAlarmTarget(rows[i], countText, static_cast<int32_t>(i + 1));
     for (size_t i = 0; i < rows.size(); ++i)
         Control->WriteAlarmTarget(rows[i], countText, static_cast<int32_t>(i + 1));
 }
