@@ -48,6 +48,17 @@ void put(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// Replaces the first "from" in the file at path by "to".
+void replaceIn(const QString& path, const QByteArray& from, const QByteArray& to) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype at = bytes.indexOf(from);
+    ASSERT_GE(at, 0) << from.toStdString();
+    put(path, bytes.replace(at, from.size(), to));
+}
+
 void makeDirectory(const QString& path) {
     QFile::remove(path);
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside"))) << path.toStdString();
@@ -179,6 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Room1", "Alarm Unit"},
                                 kNoPriority,
                                 kNoTarget},
+                      // Counts follow the integer rule: not a number or below 0 counts
+                      // nothing, 0x10 is 16 (the grid shows its three rows).
+                      StartCase{"CountsOfEveryKind",
+                                [] {
+                                    replaceIn(kPriorities, "NumberOf=1", "NumberOf=abc");
+                                    replaceIn(kTargets, "NumberOf=2", "NumberOf=0x10");
+                                    replaceIn(kRoom1, "NumberOf=2", "NumberOf=-1");
+                                },
+                                {"Room1", "Alarm Unit"},
+                                kNoPriority,
+                                kSmallTarget},
                       StartCase{"NoUnitDirectoryNoConfigDirectory",
                                 [] {
                                     QDir(QStringLiteral("sentova")).removeRecursively();
