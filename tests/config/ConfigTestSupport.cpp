@@ -1,17 +1,26 @@
 #include "tests/config/ConfigTestSupport.h"
 
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <sstream>
-#include <stdlib.h>
 
 namespace fs = std::filesystem;
 
 void WorkingDirectoryTest::SetUp()
 {
     previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "sentova-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    // A new directory of a random name, as mkdtemp makes (which Windows lacks).
+    std::random_device random;
+    std::uniform_int_distribution<unsigned long long> pick;
+    for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+        char name[40];
+        std::snprintf(name, sizeof name, "sentova-test-%016llx", pick(random));
+        const fs::path candidate = fs::temp_directory_path() / name;
+        if (fs::create_directory(candidate))
+            root_ = candidate;
+    }
+    ASSERT_FALSE(root_.empty());
     fs::current_path(root_);
 }
 
@@ -19,7 +28,12 @@ void WorkingDirectoryTest::TearDown()
 {
     fs::current_path(previous_);
     std::error_code ignored;
+    // Windows deletes no read-only file, and POSIX lists no directory
+    // without permissions: give everything back first.
     fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (fs::recursive_directory_iterator it(root_, ignored), end; it != end; it.increment(ignored))
+        fs::permissions(it->path(), fs::perms::owner_all,
+                        fs::perm_options::add | fs::perm_options::nofollow, ignored);
     fs::remove_all(root_, ignored);
 }
 

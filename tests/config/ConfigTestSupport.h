@@ -18,7 +18,7 @@ protected:
     // The bytes of a file relative to the working directory ("<missing>" when absent).
     static std::string bytesOf(const std::string& path);
     static void makeDirectory(const std::string& path);
-    // Removes every write permission bit, as Windows' read-only attribute does.
+    // Removes every write permission bit; on Windows this sets the read-only attribute.
     static void makeReadOnly(const std::string& path);
 
 private:

@@ -6,6 +6,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+#include <fstream>
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Values = std::vector<std::string>;
@@ -147,12 +150,51 @@ TEST_F(GUIControlRead, ListsEntriesInWindowsOrderAndCountsThem)
     EXPECT_EQ(control.UnitCount, 24);
 }
 
+#ifndef _WIN32
 TEST_F(GUIControlRead, NamesOnDiskAreUtf8AndListedAsWindows1252)
 {
     put(kUnits + "R\xC3\xA4um.ini", "[general]\r\nNumberOf=1\r\n[device0]\r\nDeviceName=T\r\n");
     EXPECT_THAT(control.ListUnitFiles(), ElementsAre("R\xE4um.ini"));
     EXPECT_THAT(control.ReadUnitDevices("R\xC4UM.INI"), ElementsAre("0", "T", "", "0", "0"));
 }
+#else
+TEST_F(GUIControlRead, NamesOnDiskAreUtf16AndListedAsWindows1252)
+{
+    struct NameCase {
+        const wchar_t* onDisk;
+        const char* listed;
+        const char* readAs; // another spelling that reaches it; nullptr: unreachable
+    };
+    const NameCase cases[] = {
+        {L"R\u00E4um.ini", "R\xE4um.ini", "R\xC4UM.INI"},
+        {L"\u20AC.ini", "\x80.ini", "\x80.INI"},                       // not Latin-1
+        {L"\u0160koda.ini", "\x8Akoda.ini", "\x9Akoda.ini"},           // S with caron
+        {L"\u0416.ini", "?.ini", nullptr},                              // outside the code page
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.listed);
+        const std::filesystem::path path = std::filesystem::path(kUnits) / c.onDisk;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            << "[general]\r\nNumberOf=1\r\n[device0]\r\nDeviceName=T\r\n";
+        EXPECT_THAT(control.ListUnitFiles(), ElementsAre(c.listed));
+        if (c.readAs) {
+            EXPECT_THAT(control.ReadUnitDevices(c.readAs), ElementsAre("0", "T", "", "0", "0"));
+            // A write goes to the same file under its own name.
+            Values interval{"42"};
+            control.WriteAlarmLimits(std::string(c.readAs).substr(0, std::strlen(c.readAs) - 4),
+                                     "T", interval);
+            EXPECT_THAT(control.ReadDeviceRecord(c.listed, "T"),
+                        ElementsAre("0", "T", "", "T", "42", "0"));
+            EXPECT_THAT(control.ListUnitFiles(), ElementsAre(c.listed));
+            EXPECT_TRUE(std::filesystem::exists(path));
+        } else {
+            EXPECT_THAT(control.ReadUnitDevices(c.listed), IsEmpty());
+        }
+        std::filesystem::remove(path);
+    }
+}
+#endif
 
 TEST_F(GUIControlRead, FileAndDirectoryNamesIgnoreLetterCase)
 {
@@ -269,6 +311,8 @@ TEST_F(GUIControlRead, SeesChangesMadeByAnotherProgramBetweenReads)
     EXPECT_EQ(control.ReadUnitDevices("U.ini")[1], "C");
 }
 
+#ifndef _WIN32
+// Only a file system that tells letter case apart can hold both spellings.
 TEST_F(GUIControlRead, CaseVariantsOnDiskAlwaysResolveToTheSameFile)
 {
     put("sentova/config/alarmtarget.ini", "[Target1]\r\nTarget=lower\r\n");
@@ -279,6 +323,23 @@ TEST_F(GUIControlRead, CaseVariantsOnDiskAlwaysResolveToTheSameFile)
     control.WriteAlarmTarget({"new", "", "", ""}, "1", 1);
     EXPECT_EQ(control.ReadAlarmTarget(0)[0], "new");
     EXPECT_EQ(bytesOf("sentova/config/alarmtarget.ini"), "[Target1]\r\nTarget=lower\r\n");
+}
+#endif
+
+TEST_F(GUIControlRead, NamesWindowsWouldTakeForAnotherFileReachNothing)
+{
+    // Trailing dots and spaces, streams and device names: Windows would
+    // open another file, a stream or a device under these names.
+    put(kUnits + "Room1.ini", kRoom1);
+    for (const char* name : {"Room1.ini.", "Room1.ini ", "Room1.ini:x", "Room1.ini::$DATA",
+                             "CON", "nul.ini", "COM1.ini", "Room1.in?", "Room1.*"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THAT(control.ReadUnitDevices(name), IsEmpty());
+        EXPECT_EQ(control.FindDeviceSection(name, "Temp1"), "");
+    }
+    Values values{"9"};
+    EXPECT_THROW(control.WriteAlarmLimits("Room1.ini:x", "Temp1", values), UnknownDeviceError);
+    EXPECT_EQ(bytesOf(kUnits + "Room1.ini"), kRoom1);
 }
 
 } // namespace

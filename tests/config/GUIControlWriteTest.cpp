@@ -6,9 +6,13 @@
 
 #include <gmock/gmock.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -19,6 +23,37 @@ namespace {
 
 const std::string kUnitFile = "sentova/surveillanceunits/Room1.ini";
 const std::string kTargetFile = "sentova/config/AlarmTarget.Ini";
+
+// The message for a Windows path, shown with the platform's separator.
+std::string unableToWrite(std::string path)
+{
+#ifdef _WIN32
+    for (char& c : path)
+        c = c == '/' ? '\\' : c;
+#endif
+    return "Unable to write to " + path;
+}
+
+// The file system's number for the file: it changes when another file is
+// put in its place, never when it is rewritten in place.
+uint64_t fileIdOf(const std::string& path)
+{
+#ifdef _WIN32
+    const HANDLE h = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = h != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(h, &info);
+    if (h != INVALID_HANDLE_VALUE)
+        ::CloseHandle(h);
+    EXPECT_TRUE(ok) << path;
+    return (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+#else
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_ino;
+#endif
+}
 
 const std::string kRoom1 = crlf(R"([general]
 NumberOf=2
@@ -88,7 +123,13 @@ TEST_F(GUIControlWrite, AlarmTargetKeepsTheFileAndItsName)
     EXPECT_EQ(bytesOf("sentova/config/alarmtarget.ini"),
               crlf("; kept\n[general]\nnumberof=3\n\n[target1]\ntarget=1\ntargetname=New\n"
                    "email=a@b\ngsm=1\n\n[Target4]\nTarget=4\n"));
+#ifndef _WIN32
     EXPECT_EQ(bytesOf(kTargetFile), "<missing>");
+#endif
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("sentova/config"))
+        names.push_back(e.path().filename().string());
+    EXPECT_THAT(names, ElementsAre("alarmtarget.ini"));
 }
 
 TEST_F(GUIControlWrite, AlarmTargetWithEmptyNumberWritesNothing)
@@ -198,10 +239,10 @@ TEST_F(GUIControlWrite, RefusedWritesLeaveEverythingAsItWas)
 {
     // Missing directory.
     EXPECT_EQ(messageOf<WriteError>([&] { control.WriteAlarmTarget({"1", "", "", ""}, "3", 1); }),
-              "Unable to write to ./sentova/config/AlarmTarget.Ini");
+              unableToWrite("./sentova/config/AlarmTarget.Ini"));
     Values values{"1", "a", "b", "c", "d", "9"};
     EXPECT_EQ(messageOf<WriteError>([&] { control.WriteAlarmLimits("Room1", "Temp1", values); }),
-              "Unable to write to ./sentova/surveillanceunits/Room1.ini");
+              unableToWrite("./sentova/surveillanceunits/Room1.ini"));
     EXPECT_FALSE(std::filesystem::exists("sentova"));
 
     // Read-only files, even for root, even when the value would not change.
@@ -210,13 +251,15 @@ TEST_F(GUIControlWrite, RefusedWritesLeaveEverythingAsItWas)
     makeReadOnly(kUnitFile);
     makeReadOnly(kTargetFile);
     EXPECT_EQ(messageOf<WriteError>([&] { control.WriteAlarmTarget({"1", "", "", ""}, "1", 1); }),
-              "Unable to write to ./sentova/config/AlarmTarget.Ini");
+              unableToWrite("./sentova/config/AlarmTarget.Ini"));
     Values same{"60"};
     EXPECT_EQ(messageOf<WriteError>([&] { control.WriteAlarmLimits("Room1", "Door1", same); }),
-              "Unable to write to ./sentova/surveillanceunits/Room1.ini");
+              unableToWrite("./sentova/surveillanceunits/Room1.ini"));
     EXPECT_EQ(bytesOf(kUnitFile), kRoom1);
 
-    // A directory where the file should be.
+    // A directory where the file should be (Windows deletes no read-only file).
+    std::filesystem::permissions(kTargetFile, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
     std::filesystem::remove(kTargetFile);
     makeDirectory(kTargetFile);
     EXPECT_THAT(messageOf<WriteError>([&] { control.WriteAlarmTarget({"1", "", "", ""}, "1", 1); }),
@@ -232,15 +275,23 @@ TEST_F(GUIControlWrite, RefusedWritesLeaveEverythingAsItWas)
 TEST_F(GUIControlWrite, ReplaceIsAtomicAndKeepsPermissions)
 {
     put(kUnitFile, kRoom1);
+#ifdef _WIN32
+    const DWORD kept = FILE_ATTRIBUTE_HIDDEN;
+    ASSERT_TRUE(::SetFileAttributesA(kUnitFile.c_str(), kept));
+#else
     ::chmod(kUnitFile.c_str(), 0640);
-    struct stat before {};
-    ::stat(kUnitFile.c_str(), &before);
+#endif
+    const uint64_t before = fileIdOf(kUnitFile);
     Values values{"4", "1:00", "2:00", "3", "5", "10"};
     control.WriteAlarmLimits("Room1", "Temp1", values);
+    EXPECT_NE(before, fileIdOf(kUnitFile)); // replaced by rename, never rewritten in place
+#ifdef _WIN32
+    EXPECT_EQ(::GetFileAttributesA(kUnitFile.c_str()) & kept, kept);
+#else
     struct stat after {};
     ::stat(kUnitFile.c_str(), &after);
-    EXPECT_NE(before.st_ino, after.st_ino); // replaced by rename, never rewritten in place
     EXPECT_EQ(after.st_mode & 07777, 0640u);
+#endif
     EXPECT_THAT(control.ListUnitFiles(), ElementsAre("Room1.ini")); // no temporary file left
 }
 
@@ -258,16 +309,22 @@ TEST_F(GUIControlWrite, EntriesAddedRightAfterASaveAreSeen)
 TEST_F(GUIControlWrite, UnchangedWriteLeavesTheFileUntouched)
 {
     put(kUnitFile, kRoom1);
-    struct stat before {};
-    ::stat(kUnitFile.c_str(), &before);
+    const uint64_t before = fileIdOf(kUnitFile);
     Values same{"1", "7:00", "18:00", "18", "25", "2", "18:00", "7:00", "12", "30", "60"};
     control.WriteAlarmLimits("Room1", "Temp1", same);
-    struct stat after {};
-    ::stat(kUnitFile.c_str(), &after);
-    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before, fileIdOf(kUnitFile));
     EXPECT_EQ(bytesOf(kUnitFile), kRoom1);
 }
 
+size_t entriesIn(const std::string& dir)
+{
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
+        ++entries;
+    return entries;
+}
+
+#ifndef _WIN32
 TEST_F(GUIControlWrite, FailedReplaceLeavesTheOldFileWhole)
 {
     // The file system stops the new content half-way (as a full disk would)
@@ -285,13 +342,35 @@ TEST_F(GUIControlWrite, FailedReplaceLeavesTheOldFileWhole)
         messageOf<WriteError>([&] { control.WriteAlarmLimits("Room1", "Temp1", values); });
     ::setrlimit(RLIMIT_FSIZE, &previous);
     std::signal(SIGXFSZ, previousHandler);
-    EXPECT_EQ(message, "Unable to write to ./sentova/surveillanceunits/Room1.ini");
+    EXPECT_EQ(message, unableToWrite("./sentova/surveillanceunits/Room1.ini"));
     EXPECT_EQ(bytesOf(kUnitFile), kRoom1);
-    size_t entries = 0;
-    for ([[maybe_unused]] const auto& e :
-         std::filesystem::directory_iterator("sentova/surveillanceunits"))
-        ++entries;
-    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(entriesIn("sentova/surveillanceunits"), 1u);
 }
+#else
+TEST_F(GUIControlWrite, FailedReplaceLeavesTheOldFileWhole)
+{
+    // Another program holds the file open for reading and writing, but not
+    // for deleting, so no other file can be put in its place. Nothing of the
+    // write may land, and no temporary file may stay behind.
+    put(kUnitFile, kRoom1);
+    const HANDLE other = ::CreateFileA(kUnitFile.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                       0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    Values values{"4", "1:00", "2:00", "3", "5", "10"};
+    const std::string message =
+        messageOf<WriteError>([&] { control.WriteAlarmLimits("Room1", "Temp1", values); });
+    ::CloseHandle(other);
+    EXPECT_EQ(message, unableToWrite("./sentova/surveillanceunits/Room1.ini"));
+    EXPECT_EQ(bytesOf(kUnitFile), kRoom1);
+    EXPECT_EQ(entriesIn("sentova/surveillanceunits"), 1u);
+
+    // Once it lets go, the same write lands.
+    Values again{"4", "1:00", "2:00", "3", "5", "10"};
+    control.WriteAlarmLimits("Room1", "Temp1", again);
+    EXPECT_THAT(control.ReadAlarmLimits("Room1.ini", "Temp1"),
+                ElementsAre("4", "1:00", "2:00", "3", "5"));
+}
+#endif
 
 } // namespace
