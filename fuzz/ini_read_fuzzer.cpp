@@ -21,8 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void check(bool condition, const char* what)
-{
+void check(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "ini_read_fuzzer: %s\n", what);
         std::abort();
@@ -32,8 +31,7 @@ void check(bool condition, const char* what)
 // Names to look up, taken from the input itself: the text of the first
 // lines up to '=' or between '[' and ']', as a parser would see them, and
 // the same with letter case and white space changed a little.
-std::vector<std::string> namesFrom(std::string_view bytes)
-{
+std::vector<std::string> namesFrom(std::string_view bytes) {
     std::vector<std::string> out;
     size_t pos = 0;
     while (pos < bytes.size() && out.size() < 30) {
@@ -61,12 +59,11 @@ std::vector<std::string> namesFrom(std::string_view bytes)
     return out;
 }
 
-const char* const kFixedNames[] = {"",         "general",  "NumberOf", "device0", "Device1",
-                                   "DeviceName", "Target1", "targetname", "Priority0",
-                                   "AlarmModes", "s",       "k"};
+const char* const kFixedNames[] = {"",          "general",    "NumberOf", "device0",
+                                   "Device1",   "DeviceName", "Target1",  "targetname",
+                                   "Priority0", "AlarmModes", "s",        "k"};
 
-void lookUp(const IniDocument& doc, std::string_view section, std::string_view key)
-{
+void lookUp(const IniDocument& doc, std::string_view section, std::string_view key) {
     const auto stored = doc.storedValue(section, key);
     const std::string read = doc.readString(section, key, "DEF");
     const std::string_view view = doc.readView(section, key, "DEF");
@@ -75,13 +72,13 @@ void lookUp(const IniDocument& doc, std::string_view section, std::string_view k
     if (!stored)
         check(read == "DEF", "missing value does not read as the default");
     else
-        check(stored->find(read) != std::string_view::npos, "read value is not part of the stored one");
+        check(stored->find(read) != std::string_view::npos,
+              "read value is not part of the stored one");
 }
 
 // A working directory of our own, so that the store's files land there.
 struct WorkingDirectory {
-    WorkingDirectory()
-    {
+    WorkingDirectory() {
         std::string pattern = (fs::temp_directory_path() / "sentova-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
@@ -90,8 +87,7 @@ struct WorkingDirectory {
         fs::create_directories(root / "sentova" / "surveillanceunits");
         fs::current_path(root);
     }
-    ~WorkingDirectory()
-    {
+    ~WorkingDirectory() {
         std::error_code ignored;
         fs::current_path(fs::temp_directory_path(), ignored);
         fs::remove_all(root, ignored);
@@ -99,14 +95,12 @@ struct WorkingDirectory {
     fs::path root;
 };
 
-void put(const char* path, std::string_view bytes)
-{
+void put(const char* path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void readThroughTheStore(std::string_view bytes, const std::vector<std::string>& names)
-{
+void readThroughTheStore(std::string_view bytes, const std::vector<std::string>& names) {
     static WorkingDirectory directory;
     put("sentova/surveillanceunits/Unit.ini", bytes);
     put("sentova/config/priority.ini", bytes);
@@ -129,7 +123,8 @@ void readThroughTheStore(std::string_view bytes, const std::vector<std::string>&
         return;
     const std::vector<std::string> devices = control.ReadUnitDevices("Unit.ini");
     check(devices.size() % 5 == 0, "device list not in records of five");
-    std::vector<std::string> deviceNames(names.begin(), names.begin() + std::min<size_t>(names.size(), 4));
+    std::vector<std::string> deviceNames(names.begin(),
+                                         names.begin() + std::min<size_t>(names.size(), 4));
     for (size_t i = 1; i < devices.size() && deviceNames.size() < 8; i += 5)
         deviceNames.push_back(devices[i]);
     for (const std::string& device : deviceNames) {
@@ -141,7 +136,8 @@ void readThroughTheStore(std::string_view bytes, const std::vector<std::string>&
             check(control.ReadAlarmLimitsUpTo("Unit.ini", device, 8, &modes).size() % 5 == 0,
                   "alarm limits not in rows of five");
             if (modes <= kWalkedCount)
-                check(control.ReadAlarmLimits("Unit.ini", device).size() == 5 * size_t(std::max(modes, 0)),
+                check(control.ReadAlarmLimits("Unit.ini", device).size() ==
+                          5 * size_t(std::max(modes, 0)),
                       "alarm limits not five per counted mode");
         } catch (const IntegerConversionError&) {
         }
@@ -150,8 +146,7 @@ void readThroughTheStore(std::string_view bytes, const std::vector<std::string>&
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const IniDocument doc(bytes);
     check(doc.bytes() == bytes, "bytes do not round-trip");

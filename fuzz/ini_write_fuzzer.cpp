@@ -16,8 +16,7 @@
 
 namespace {
 
-void check(bool condition, const char* what)
-{
+void check(bool condition, const char* what) {
     if (!condition) {
         std::fprintf(stderr, "ini_write_fuzzer: %s\n", what);
         std::abort();
@@ -25,10 +24,11 @@ void check(bool condition, const char* what)
 }
 
 // White space as the profile functions know it.
-bool isSpace(char c) { return (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == ' '; }
+bool isSpace(char c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == ' ';
+}
 
-std::string_view trim(std::string_view s)
-{
+std::string_view trim(std::string_view s) {
     while (!s.empty() && isSpace(s.front()))
         s.remove_prefix(1);
     while (!s.empty() && isSpace(s.back()))
@@ -37,24 +37,26 @@ std::string_view trim(std::string_view s)
 }
 
 // A name as a look-up matches it: up to a NUL, trimmed.
-std::string_view lookupName(std::string_view s) { return trim(s.substr(0, s.find('\0'))); }
+std::string_view lookupName(std::string_view s) {
+    return trim(s.substr(0, s.find('\0')));
+}
 
 // What a read of a written value returns: the value trimmed, without one
 // pair of matching quotes around it, cut to the longest value a read gives.
-std::string expectedRead(std::string_view value)
-{
+std::string expectedRead(std::string_view value) {
     std::string_view v = trim(value);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     return std::string(v.substr(0, IniDocument::MaxValueLength));
 }
 
-bool refused(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+bool refused(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
 
 // Keys that no INI file can hold: a line "[x]=v" is a section header and
 // "a=b=v" is the key "a", whoever writes them.
-bool unholdableKey(std::string_view key)
-{
+bool unholdableKey(std::string_view key) {
     while (!key.empty() && isSpace(key.front()))
         key.remove_prefix(1);
     return key.find('=') != std::string_view::npos || (!key.empty() && key.front() == '[');
@@ -62,8 +64,7 @@ bool unholdableKey(std::string_view key)
 
 // Section and key names that appear in the file, as a parser sees them; for
 // UTF-16 files the low bytes of the units, which is all the seeds use.
-std::vector<std::string> namesIn(std::string_view bytes)
-{
+std::vector<std::string> namesIn(std::string_view bytes) {
     std::string text;
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
         for (size_t i = 2; i + 1 < bytes.size(); i += 2)
@@ -94,22 +95,22 @@ std::vector<std::string> namesIn(std::string_view bytes)
     return out;
 }
 
-using Reads = std::vector<std::pair<std::pair<std::string, std::string>, std::optional<std::string>>>;
+using Reads =
+    std::vector<std::pair<std::pair<std::string, std::string>, std::optional<std::string>>>;
 
-Reads readAll(const IniDocument& doc, const std::vector<std::string>& names)
-{
+Reads readAll(const IniDocument& doc, const std::vector<std::string>& names) {
     Reads out;
     for (const std::string& section : names)
         for (const std::string& key : names) {
             const auto stored = doc.storedValue(section, key);
-            out.push_back({{section, key}, stored ? std::optional<std::string>(*stored) : std::nullopt});
+            out.push_back(
+                {{section, key}, stored ? std::optional<std::string>(*stored) : std::nullopt});
         }
     return out;
 }
 
 // Lines split after each LF, line break included.
-std::vector<std::string_view> lines(std::string_view bytes)
-{
+std::vector<std::string_view> lines(std::string_view bytes) {
     std::vector<std::string_view> out;
     while (!bytes.empty()) {
         const size_t end = bytes.find('\n');
@@ -123,8 +124,7 @@ std::vector<std::string_view> lines(std::string_view bytes)
 // A write rewrites one line, or inserts lines, and may give the line before
 // them a line break: so at most one old line differs, and the others stand
 // in the same order before and after the change.
-void checkOtherLinesKept(std::string_view before, std::string_view after)
-{
+void checkOtherLinesKept(std::string_view before, std::string_view after) {
     const auto a = lines(before);
     const auto b = lines(after);
     size_t prefix = 0;
@@ -138,12 +138,13 @@ void checkOtherLinesKept(std::string_view before, std::string_view after)
 }
 
 void checkAfterWrite(const IniDocument& doc, const Reads& before, std::string_view section,
-                     std::string_view key, const std::string& expected)
-{
-    check(doc.readString(section, key, "\x01missing") == expected, "written value does not read back");
+                     std::string_view key, const std::string& expected) {
+    check(doc.readString(section, key, "\x01missing") == expected,
+          "written value does not read back");
     for (const auto& [names, value] : before) {
-        const bool same = cp1252::equalsIgnoringCase(lookupName(names.first), lookupName(section)) &&
-                          cp1252::equalsIgnoringCase(lookupName(names.second), lookupName(key));
+        const bool same =
+            cp1252::equalsIgnoringCase(lookupName(names.first), lookupName(section)) &&
+            cp1252::equalsIgnoringCase(lookupName(names.second), lookupName(key));
         if (same)
             continue;
         const auto now = doc.storedValue(names.first, names.second);
@@ -154,8 +155,7 @@ void checkAfterWrite(const IniDocument& doc, const Reads& before, std::string_vi
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string_view fields[3];
     for (std::string_view& field : fields) {
@@ -191,7 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto stored = reread.storedValue(section, key);
     check(stored.has_value(), "written key has no stored value");
     IniDocument again(written);
-    check(!again.writeString(section, key, *stored), "writing the stored value again changed the file");
+    check(!again.writeString(section, key, *stored),
+          "writing the stored value again changed the file");
     check(again.bytes() == written, "writing the stored value again changed the bytes");
     return 0;
 }
