@@ -255,6 +255,10 @@ TEST_F(GUIControlWrite, RefusedWritesLeaveEverythingAsItWas)
     Values same{"60"};
     EXPECT_EQ(messageOf<WriteError>([&] { control.WriteAlarmLimits("Room1", "Door1", same); }),
               unableToWrite("./sentova/surveillanceunits/Room1.ini"));
+    Values unchanged{"5"}; // Door1's interval as stored
+    EXPECT_EQ(
+        messageOf<WriteError>([&] { control.WriteAlarmLimits("Room1", "Door1", unchanged); }),
+        unableToWrite("./sentova/surveillanceunits/Room1.ini"));
     EXPECT_EQ(bytesOf(kUnitFile), kRoom1);
 
     // A directory where the file should be (Windows deletes no read-only file).
