@@ -9,6 +9,8 @@
 
 class MedianCollector : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the figures are read by scripts.
+    MedianCollector() : ConsoleReporter(OO_None) {}
     void ReportRuns(const std::vector<Run>& runs) override;
     // Median real time of one iteration, in microseconds.
     double microseconds(const std::string& benchmarkName) const;
