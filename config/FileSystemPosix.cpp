@@ -1,4 +1,5 @@
 #include "config/FileSystem.h"
+#include "config/FileSystemRules.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,15 +18,7 @@ const char separator = '/';
 
 namespace {
 
-constexpr const char* kTemporaryMarker = ".sentova-tmp-";
-
-// Temporary files that a killed writer left behind are removed by the next
-// write of the same file once they are this old, so that a writer that is
-// still running is never disturbed.
-constexpr int64_t kStaleTemporaryNs = 60'000'000'000;
-
-// Longest time-stamp granularity of the file systems we run on.
-constexpr int64_t kRacyWindowNs = 2'000'000'000;
+using rules::TemporaryMarker;
 
 int64_t nowNs()
 {
@@ -42,13 +35,7 @@ Identity identityOf(const struct stat& st)
                     static_cast<uint64_t>(st.st_size), toNs(st.st_mtim), toNs(st.st_ctim)};
 }
 
-// A change made in the same clock tick as the last one may leave the time
-// stamps as they were, so only an entry last changed well before it was read
-// may be trusted by its identity.
-bool isStable(const Identity& id)
-{
-    return nowNs() - std::max(id.modifiedNs, id.changedNs) >= kRacyWindowNs;
-}
+bool isStable(const Identity& id) { return rules::isStable(id, nowNs()); }
 
 struct FileDescriptor {
     int fd = -1;
@@ -122,11 +109,11 @@ void removeStaleTemporaries(const std::string& dir)
         return;
     const int64_t now = nowNs();
     while (const dirent* e = ::readdir(d)) {
-        if (!std::strstr(e->d_name, kTemporaryMarker))
+        if (!std::strstr(e->d_name, TemporaryMarker))
             continue;
         const std::string path = dir + "/" + e->d_name;
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 && now - toNs(st.st_mtim) > kStaleTemporaryNs)
+        if (::lstat(path.c_str(), &st) == 0 && now - toNs(st.st_mtim) > rules::StaleTemporaryNs)
             ::unlink(path.c_str());
     }
     ::closedir(d);
@@ -212,7 +199,7 @@ std::optional<Identity> replaceFile(const std::string& path,
     if (exists && ::access(path.c_str(), W_OK) != 0)
         return std::nullopt;
 
-    std::string temporary = dir + "/" + base + kTemporaryMarker + "XXXXXX";
+    std::string temporary = dir + "/" + base + TemporaryMarker + "XXXXXX";
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.fd < 0)
         return std::nullopt;
@@ -235,7 +222,7 @@ std::optional<Identity> replaceFile(const std::string& path,
 
 bool isTemporaryName(const std::string& name)
 {
-    return name.find(kTemporaryMarker) != std::string::npos;
+    return name.find(TemporaryMarker) != std::string::npos;
 }
 
 } // namespace filesystem

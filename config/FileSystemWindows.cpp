@@ -3,6 +3,7 @@
 // wide-character API with an explicit Windows-1252 <-> UTF-16 conversion, so
 // the result does not depend on the machine's ANSI code page.
 #include "config/FileSystem.h"
+#include "config/FileSystemRules.h"
 
 #include "config/Cp1252.h"
 
@@ -28,15 +29,7 @@ const char separator = '\\';
 
 namespace {
 
-constexpr const char* kTemporaryMarker = ".sentova-tmp-";
-
-// Temporary files that a killed writer left behind are removed by the next
-// write of the same file once they are this old, so that a writer that is
-// still running is never disturbed.
-constexpr int64_t kStaleTemporaryNs = 60'000'000'000;
-
-// Longest time-stamp granularity of the file systems we run on (FAT: 2 s).
-constexpr int64_t kRacyWindowNs = 2'000'000'000;
+using rules::TemporaryMarker;
 
 // 100 ns ticks between 1601-01-01 (FILETIME) and 1970-01-01.
 constexpr int64_t kUnixEpochTicks = 116'444'736'000'000'000;
@@ -54,10 +47,7 @@ int64_t nowNs()
     return toNs(now);
 }
 
-bool isStable(const Identity& id)
-{
-    return nowNs() - std::max(id.modifiedNs, id.changedNs) >= kRacyWindowNs;
-}
+bool isStable(const Identity& id) { return rules::isStable(id, nowNs()); }
 
 // Names Win32 would not take as they are: characters it forbids (a colon
 // would name a stream of another file), and components it silently changes
@@ -219,7 +209,7 @@ HANDLE createTemporary(const std::string& path, std::string& temporary)
         std::snprintf(suffix, sizeof suffix, "%lx-%x-%llx",
                       static_cast<unsigned long>(::GetCurrentProcessId()), counter++,
                       static_cast<unsigned long long>(nowNs()));
-        temporary = path + kTemporaryMarker + suffix;
+        temporary = path + TemporaryMarker + suffix;
         const HANDLE h = ::CreateFileW(widen(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
@@ -252,9 +242,9 @@ void removeStaleTemporaries(const std::string& dir)
     const int64_t now = nowNs();
     do {
         const std::string name = narrow(entry.cFileName);
-        if (name.find(kTemporaryMarker) == std::string::npos ||
+        if (name.find(TemporaryMarker) == std::string::npos ||
             (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            now - toNs(entry.ftLastWriteTime) <= kStaleTemporaryNs)
+            now - toNs(entry.ftLastWriteTime) <= rules::StaleTemporaryNs)
             continue;
         const std::wstring stale = widen(dir + "\\" + name);
         if (!stale.empty())
@@ -418,7 +408,7 @@ std::optional<Identity> replaceFile(const std::string& path,
 
 bool isTemporaryName(const std::string& name)
 {
-    return name.find(kTemporaryMarker) != std::string::npos;
+    return name.find(TemporaryMarker) != std::string::npos;
 }
 
 } // namespace filesystem

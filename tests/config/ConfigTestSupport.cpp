@@ -74,3 +74,38 @@ std::string crlf(const std::string& text)
     }
     return out;
 }
+
+std::string roomOneUnitFile()
+{
+    return crlf(R"([general]
+NumberOf=2
+
+[device0]
+sensorID=11
+DeviceName=Temp1
+Type=Temperature
+CaptionInterval=60
+AlarmModes=2
+
+[device1]
+sensorID=12
+DeviceName=Door1
+Type=Contact
+CaptionInterval=5
+AlarmModes=0
+
+[Temp1Limits0]
+priority=1
+Starttime=7:00
+Endtime=18:00
+Minlimit=18
+Maxlimit=25
+
+[Temp1Limits1]
+priority=2
+Starttime=18:00
+Endtime=7:00
+Minlimit=12
+Maxlimit=30
+)");
+}

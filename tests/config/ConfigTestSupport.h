@@ -26,5 +26,9 @@ private:
     std::filesystem::path root_;
 };
 
+// The worked example of a surveillance unit file: Room1.ini with the devices
+// Temp1 (two alarm modes) and Door1 (none), CRLF line ends.
+std::string roomOneUnitFile();
+
 // Text with Windows line endings, for readable fixtures: each '\n' becomes "\r\n".
 std::string crlf(const std::string& text);

@@ -15,37 +15,7 @@ using Values = std::vector<std::string>;
 
 namespace {
 
-const std::string kRoom1 = crlf(R"([general]
-NumberOf=2
-
-[device0]
-sensorID=11
-DeviceName=Temp1
-Type=Temperature
-CaptionInterval=60
-AlarmModes=2
-
-[device1]
-sensorID=12
-DeviceName=Door1
-Type=Contact
-CaptionInterval=5
-AlarmModes=0
-
-[Temp1Limits0]
-priority=1
-Starttime=7:00
-Endtime=18:00
-Minlimit=18
-Maxlimit=25
-
-[Temp1Limits1]
-priority=2
-Starttime=18:00
-Endtime=7:00
-Minlimit=12
-Maxlimit=30
-)");
+const std::string kRoom1 = roomOneUnitFile();
 
 const std::string kPriority = crlf(R"([general]
 NumberOf=1

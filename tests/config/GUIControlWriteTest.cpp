@@ -9,8 +9,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <csignal>
-#include <sys/resource.h>
+#include "tests/support/FileSizeLimit.h"
+
 #include <sys/stat.h>
 #endif
 
@@ -55,37 +55,7 @@ uint64_t fileIdOf(const std::string& path)
 #endif
 }
 
-const std::string kRoom1 = crlf(R"([general]
-NumberOf=2
-
-[device0]
-sensorID=11
-DeviceName=Temp1
-Type=Temperature
-CaptionInterval=60
-AlarmModes=2
-
-[device1]
-sensorID=12
-DeviceName=Door1
-Type=Contact
-CaptionInterval=5
-AlarmModes=0
-
-[Temp1Limits0]
-priority=1
-Starttime=7:00
-Endtime=18:00
-Minlimit=18
-Maxlimit=25
-
-[Temp1Limits1]
-priority=2
-Starttime=18:00
-Endtime=7:00
-Minlimit=12
-Maxlimit=30
-)");
+const std::string kRoom1 = roomOneUnitFile();
 
 class GUIControlWrite : public WorkingDirectoryTest {
 protected:
@@ -335,17 +305,12 @@ TEST_F(GUIControlWrite, FailedReplaceLeavesTheOldFileWhole)
     // in an operation that writes several keys: nothing of it may land, and
     // no temporary file may stay behind.
     put(kUnitFile, kRoom1);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit previous {};
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    struct rlimit small = previous;
-    small.rlim_cur = 100;
-    ::setrlimit(RLIMIT_FSIZE, &small);
     Values values{"4", "1:00", "2:00", "3", "5", "10"};
-    const std::string message =
-        messageOf<WriteError>([&] { control.WriteAlarmLimits("Room1", "Temp1", values); });
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    std::string message;
+    {
+        const FileSizeLimit fullDisk(100);
+        message = messageOf<WriteError>([&] { control.WriteAlarmLimits("Room1", "Temp1", values); });
+    }
     EXPECT_EQ(message, unableToWrite("./sentova/surveillanceunits/Room1.ini"));
     EXPECT_EQ(bytesOf(kUnitFile), kRoom1);
     EXPECT_EQ(entriesIn("sentova/surveillanceunits"), 1u);

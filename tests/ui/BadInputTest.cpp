@@ -8,6 +8,7 @@
 // every checkout of the repository holds only plain files.
 #include "WindowDriving.h"
 #include "WindowFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include "ui/HideablePages.h"
 
@@ -19,9 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include <sys/resource.h>
 
-#include <csignal>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -325,15 +324,10 @@ TEST_F(BadInputTest, FullDiskKeepsTheOldFileWhole) {
     typeInto(form->EditDeviceCaptureInterval, QStringLiteral("30"));
     const auto before = snapshot();
 
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit previous {};
-    ::getrlimit(RLIMIT_FSIZE, &previous);
-    struct rlimit small = previous;
-    small.rlim_cur = 100;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    clickDeviceSave();
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        const FileSizeLimit fullDisk(100);
+        clickDeviceSave();
+    }
 
     EXPECT_EQ(lines(failures), "Unable to write to ./sentova/surveillanceunits/Room1.ini.");
     EXPECT_EQ(snapshot(), before);
