@@ -93,26 +93,26 @@ int32_t TGUIControl::ReadEntryCount(const std::string& pathBelowRoot) const
 std::vector<std::string> TGUIControl::ReadPriority(int32_t n) const
 {
     const auto file = store_.read(names::PriorityFile);
-    const std::string section = numbered(names::PrioritySection, n);
+    const auto section = file->section(numbered(names::PrioritySection, n));
     return {
-        file->readString(section, names::PriorityValue, "0"),
-        FlagToBoolText(file->readString(section, names::UseSms, "0")),
-        FlagToBoolText(file->readString(section, names::UseEmail, "0")),
-        FlagToBoolText(file->readString(section, names::UseLocalDevice, "0")),
-        file->readString(section, names::RepeatInterval, "0"),
-        file->readString(section, names::PriorityTarget, "0"),
+        section.readString(names::PriorityValue, "0"),
+        FlagToBoolText(section.readString(names::UseSms, "0")),
+        FlagToBoolText(section.readString(names::UseEmail, "0")),
+        FlagToBoolText(section.readString(names::UseLocalDevice, "0")),
+        section.readString(names::RepeatInterval, "0"),
+        section.readString(names::PriorityTarget, "0"),
     };
 }
 
 std::vector<std::string> TGUIControl::ReadAlarmTarget(int32_t n) const
 {
     const auto file = store_.read(names::AlarmTargetFileForReading);
-    const std::string section = numbered(names::TargetSection, int64_t(n) + 1);
+    const auto section = file->section(numbered(names::TargetSection, int64_t(n) + 1));
     return {
-        file->readString(section, names::TargetNumber, "0"),
-        file->readString(section, names::TargetNameForReading, ""),
-        file->readString(section, names::Email, ""),
-        file->readString(section, names::Gsm, ""),
+        section.readString(names::TargetNumber, "0"),
+        section.readString(names::TargetNameForReading, ""),
+        section.readString(names::Email, ""),
+        section.readString(names::Gsm, ""),
     };
 }
 
@@ -159,12 +159,12 @@ std::vector<std::string> TGUIControl::ReadUnitDevices(const std::string& unitFil
     std::vector<std::string> devices;
     devices.reserve(5 * static_cast<size_t>(std::max(count, 0)));
     for (int32_t k = 0; k < count; ++k) {
-        const std::string section = numbered(names::DeviceSectionForListing, k);
-        const std::string sensor = unit->readString(section, names::SensorId, "0");
+        const auto section = unit->section(numbered(names::DeviceSectionForListing, k));
+        const std::string sensor = section.readString(names::SensorId, "0");
         devices.push_back(sensor);
-        devices.push_back(unit->readString(section, names::DeviceName, ""));
-        devices.push_back(unit->readString(section, names::Type, ""));
-        devices.push_back(unit->readString(section, names::CaptionInterval, "0"));
+        devices.push_back(section.readString(names::DeviceName, ""));
+        devices.push_back(section.readString(names::Type, ""));
+        devices.push_back(section.readString(names::CaptionInterval, "0"));
         devices.push_back(sensor);
     }
     return devices;
@@ -178,17 +178,17 @@ std::vector<std::string> TGUIControl::ReadDeviceRecord(const std::string& unitFi
     const int32_t count = entryCount(*unit);
     // One section more than the count: Device0 to Device<NumberOf>.
     for (int64_t k = 0; k <= count; ++k) {
-        const std::string section = numbered(names::DeviceSectionForRecord, k);
-        if (unit->readView(section, names::DeviceName, "") != deviceName)
+        const auto section = unit->section(numbered(names::DeviceSectionForRecord, k));
+        if (section.readView(names::DeviceName, "") != deviceName)
             continue;
-        const std::string name = unit->readString(section, names::DeviceName, "");
+        const std::string name = section.readString(names::DeviceName, "");
         return {
-            unit->readString(section, names::SensorId, "0"),
+            section.readString(names::SensorId, "0"),
             name,
-            unit->readString(section, names::Type, ""),
+            section.readString(names::Type, ""),
             name,
-            unit->readString(section, names::CaptionInterval, "0"),
-            unit->readString(section, names::AlarmModes, "0"),
+            section.readString(names::CaptionInterval, "0"),
+            section.readString(names::AlarmModes, "0"),
         };
     }
     return {};
@@ -226,12 +226,12 @@ std::vector<std::string> TGUIControl::ReadAlarmLimitsUpTo(const std::string& uni
     std::vector<std::string> limits;
     limits.reserve(5 * static_cast<size_t>(std::max(rows, 0)));
     for (int32_t m = 0; m < rows; ++m) {
-        const std::string section = limitsSection(deviceName, m);
-        limits.push_back(unit->readString(section, names::Priority, "0"));
-        limits.push_back(unit->readString(section, names::StartTime, "0:00"));
-        limits.push_back(unit->readString(section, names::EndTimeForReading, "0:00"));
-        limits.push_back(unit->readString(section, names::MinLimitForReading, "0"));
-        limits.push_back(unit->readString(section, names::MaxLimitForReading, "0"));
+        const auto section = unit->section(limitsSection(deviceName, m));
+        limits.push_back(section.readString(names::Priority, "0"));
+        limits.push_back(section.readString(names::StartTime, "0:00"));
+        limits.push_back(section.readString(names::EndTimeForReading, "0:00"));
+        limits.push_back(section.readString(names::MinLimitForReading, "0"));
+        limits.push_back(section.readString(names::MaxLimitForReading, "0"));
     }
     return limits;
 }

@@ -36,6 +36,10 @@ std::string_view untilNul(std::string_view s) { return s.substr(0, s.find('\0'))
 
 std::string_view lookupName(std::string_view s) { return trim(untilNul(s)); }
 
+// Lines a section is given room for at once: a header and a handful of keys,
+// as the system's sections hold.
+constexpr size_t kTypicalSectionLines = 8;
+
 // FNV-1a over the upper-cased bytes: names that match share a hash.
 uint64_t foldedHash(std::string_view name)
 {
@@ -82,24 +86,25 @@ IniDocument::IniDocument(std::string_view bytes)
         Line line = makeLine(body.data() + pos, lineEnd - pos, contentEnd - pos);
         if (line.kind == Kind::Header) {
             indexSection(name(line), sections_.size());
-            sections_.emplace_back();
+            sections_.emplace_back().reserve(kTypicalSectionLines);
         }
         sections_.back().push_back(std::move(line));
         pos = lineEnd;
     }
 }
 
-IniDocument::Line IniDocument::makeLine(const char* data, size_t size, size_t contentBytes) const
+IniDocument::Line IniDocument::makeLine(const char* data, size_t size, size_t contentBytes)
 {
     Line line;
     line.data = data;
     line.size = static_cast<uint32_t>(size);
     line.contentBytes = static_cast<uint32_t>(contentBytes);
     const std::string_view content(data, contentBytes);
-    if (encoding_ == Encoding::Utf8)
-        line.decoded = cp1252::fromUtf8Lossy(content);
-    else if (encoding_ == Encoding::Utf16Le)
-        line.decoded = cp1252::fromUtf16LeLossy(content);
+    if (encoding_ != Encoding::Ansi) {
+        line.decoded = static_cast<uint32_t>(decodedTexts_.size());
+        decodedTexts_.push_back(encoding_ == Encoding::Utf8 ? cp1252::fromUtf8Lossy(content)
+                                                            : cp1252::fromUtf16LeLossy(content));
+    }
     classify(line);
     return line;
 }
@@ -158,7 +163,7 @@ std::string_view IniDocument::text(const Line& line) const
 {
     if (encoding_ == Encoding::Ansi)
         return std::string_view(line.data, line.contentBytes);
-    return line.decoded;
+    return decodedTexts_[line.decoded];
 }
 
 std::string_view IniDocument::name(const Line& line) const
@@ -206,7 +211,12 @@ IniDocument::Section* IniDocument::findSection(std::string_view sectionName)
 std::optional<std::string_view> IniDocument::storedValue(std::string_view sectionName,
                                                          std::string_view key) const
 {
-    const Section* section = findSection(sectionName);
+    return storedValueIn(findSection(sectionName), key);
+}
+
+std::optional<std::string_view> IniDocument::storedValueIn(const Section* section,
+                                                           std::string_view key) const
+{
     if (!section)
         return std::nullopt;
     const std::string_view wanted = lookupName(key);
@@ -223,16 +233,37 @@ std::optional<std::string_view> IniDocument::storedValue(std::string_view sectio
     return std::nullopt;
 }
 
-std::string_view IniDocument::readView(std::string_view section, std::string_view key,
-                                       std::string_view fallback) const
+namespace {
+
+// The profile read of a stored value: one pair of enclosing quotes removed,
+// cut to the longest value a read returns.
+std::string_view readValue(std::optional<std::string_view> stored, std::string_view fallback)
 {
-    const auto stored = storedValue(section, key);
     if (!stored)
-        return fallback.substr(0, MaxValueLength);
+        return fallback.substr(0, IniDocument::MaxValueLength);
     std::string_view v = *stored;
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
-    return v.substr(0, MaxValueLength);
+    return v.substr(0, IniDocument::MaxValueLength);
+}
+
+} // namespace
+
+std::string_view IniDocument::readView(std::string_view section, std::string_view key,
+                                       std::string_view fallback) const
+{
+    return readValue(storedValue(section, key), fallback);
+}
+
+IniDocument::SectionReader IniDocument::section(std::string_view name) const
+{
+    return SectionReader(*this, findSection(name));
+}
+
+std::string_view IniDocument::SectionReader::readView(std::string_view key,
+                                                      std::string_view fallback) const
+{
+    return readValue(document_.storedValueIn(section_, key), fallback);
 }
 
 std::string IniDocument::readString(std::string_view section, std::string_view key,

@@ -47,6 +47,11 @@ public:
     std::string_view readView(std::string_view section, std::string_view key,
                               std::string_view fallback) const;
 
+    class SectionReader;
+    // A section looked up once, for reading several of its keys; valid while
+    // the document is unchanged.
+    SectionReader section(std::string_view name) const;
+
     // The profile write: gives the key the value, creating the section and
     // the key as needed. Leading white space of the names and the value is
     // dropped. An existing line is rewritten as "StoredName=value"; a new key
@@ -69,25 +74,28 @@ private:
 
     // One line. Its bytes stay where they are: in the file as read, or in
     // the text of a line written since, which the document keeps alive. So
-    // reading a file copies no line, and copying a document copies no text.
+    // reading a file copies no line, and copying a document copies no text;
+    // the line itself is plain data, cheap to move.
     struct Line {
         const char* data = nullptr; // bytes as in the file, line break run included
         uint32_t size = 0;
         uint32_t contentBytes = 0;  // bytes before the line break run
         Kind kind = Kind::Blank;
         uint32_t nameBegin = 0, nameEnd = 0, valueBegin = 0, valueEnd = 0;
-        std::string decoded; // Windows-1252 content, for files with a byte-order mark
+        uint32_t decoded = 0; // files with a byte-order mark: index of the Windows-1252 content
     };
     // The lines of one section, its header first; section 0 holds the lines
     // before the first header and has no header.
     using Section = std::vector<Line>;
 
+    std::optional<std::string_view> storedValueIn(const Section* section,
+                                                  std::string_view key) const;
     std::string_view text(const Line& line) const;
     std::string_view name(const Line& line) const;
     std::string_view value(const Line& line) const;
     std::string encode(std::string_view text) const;
     size_t unitWidth() const { return encoding_ == Encoding::Utf16Le ? 2 : 1; }
-    Line makeLine(const char* data, size_t size, size_t contentBytes) const;
+    Line makeLine(const char* data, size_t size, size_t contentBytes);
     Line makeOwnedLine(std::string bytes, size_t contentBytes);
     void classify(Line& line) const;
     void indexSection(std::string_view name, size_t index);
@@ -99,7 +107,28 @@ private:
     std::string byteOrderMark_;
     std::shared_ptr<const std::string> original_;
     std::vector<std::shared_ptr<const std::string>> written_;
+    std::vector<std::string> decodedTexts_; // line contents of a file with a byte-order mark
     std::vector<Section> sections_{Section{}};
     // Hash of the upper-cased section name -> sections of that hash, in file order.
     std::unordered_multimap<uint64_t, uint32_t> sectionsByHash_;
+};
+
+// The reads of IniDocument within one section; a missing section reads every
+// key as its fallback.
+class IniDocument::SectionReader {
+public:
+    std::string_view readView(std::string_view key, std::string_view fallback) const;
+    std::string readString(std::string_view key, std::string_view fallback) const
+    {
+        return std::string(readView(key, fallback));
+    }
+
+private:
+    friend class IniDocument;
+    SectionReader(const IniDocument& document, const Section* section)
+        : document_(document), section_(section)
+    {
+    }
+    const IniDocument& document_;
+    const Section* section_;
 };
