@@ -16,13 +16,17 @@ const std::shared_ptr<const IniDocument>& emptyDocument()
 
 } // namespace
 
-std::shared_ptr<const IniDocument> ProfileStore::read(std::string_view windowsPath,
-                                                      bool* unreadable)
+std::shared_ptr<const IniDocument> ProfileStore::read(std::string_view windowsPath)
 {
     const auto resolved = paths_.resolve(windowsPath);
     if (!resolved || resolved->hostPath.empty())
         return emptyDocument();
-    const std::string& host = resolved->hostPath;
+    return readHost(resolved->hostPath, nullptr);
+}
+
+std::shared_ptr<const IniDocument> ProfileStore::readHost(const std::string& host,
+                                                          bool* unreadable)
+{
     const filesystem::Status now = filesystem::status(host);
     if (now.kind != filesystem::EntryKind::File) {
         files_.erase(host);
@@ -66,14 +70,15 @@ ProfileStore::Change ProfileStore::change(std::string_view windowsPath)
         throw WriteError(displayPath(windowsPath));
     Change change;
     change.windowsPath_ = std::string(windowsPath);
+    change.hostPath_ = resolved->hostPath;
     bool unreadable = false;
-    auto current = read(windowsPath, &unreadable);
+    auto current = readHost(change.hostPath_, &unreadable);
     // Writing over a file whose content could not be read would lose it.
     if (unreadable)
         throw WriteError(displayPath(windowsPath));
     // The change takes the parsed file over when nobody else holds it, and
     // copies it otherwise; the cache gets it back when the change lands.
-    files_.erase(resolved->hostPath);
+    files_.erase(change.hostPath_);
     if (current.use_count() == 1)
         change.document_ = std::move(const_cast<IniDocument&>(*current));
     else
@@ -83,10 +88,8 @@ ProfileStore::Change ProfileStore::change(std::string_view windowsPath)
 
 void ProfileStore::commit(Change& change)
 {
-    const auto resolved = paths_.resolve(change.windowsPath_);
-    if (!resolved || !resolved->parentExists)
-        throw WriteError(displayPath(change.windowsPath_));
-    const std::string& host = resolved->hostPath;
+    // The change lands in the file it was read from.
+    const std::string& host = change.hostPath_;
     const filesystem::Status now = filesystem::status(host);
     const bool exists = now.kind != filesystem::EntryKind::Missing;
     if (exists && (now.kind != filesystem::EntryKind::File || now.readOnly))

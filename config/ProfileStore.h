@@ -22,10 +22,8 @@
 class ProfileStore {
 public:
     // The file as it is now; an empty document when it is missing, a
-    // directory, unreadable (then *unreadable is set when given), or the
-    // path is refused.
-    std::shared_ptr<const IniDocument> read(std::string_view windowsPath,
-                                            bool* unreadable = nullptr);
+    // directory, unreadable, or the path is refused.
+    std::shared_ptr<const IniDocument> read(std::string_view windowsPath);
 
     // A change of one file: a copy of its current content that writes go to,
     // and that commit() puts in place.
@@ -39,6 +37,7 @@ public:
     private:
         friend class ProfileStore;
         std::string windowsPath_;
+        std::string hostPath_;
         IniDocument document_;
         bool changed_ = false;
     };
@@ -69,6 +68,9 @@ private:
         filesystem::Identity identity;
         std::shared_ptr<IniDocument> document;
     };
+    // read() of a resolved path; *unreadable is set (when given) for a file
+    // that exists but can't be read.
+    std::shared_ptr<const IniDocument> readHost(const std::string& hostPath, bool* unreadable);
     void remember(const std::string& hostPath, const filesystem::Identity& identity,
                   std::shared_ptr<IniDocument> document);
     PathResolver paths_;

@@ -1,6 +1,7 @@
 #include "tests/config/ConfigTestSupport.h"
 
 #include <cstdio>
+#include <cctype>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -108,4 +109,12 @@ Endtime=7:00
 Minlimit=12
 Maxlimit=30
 )");
+}
+
+std::string testNameOf(const char* description)
+{
+    std::string name;
+    for (const char* p = description; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
 }

@@ -30,5 +30,16 @@ private:
 // Temp1 (two alarm modes) and Door1 (none), CRLF line ends.
 std::string roomOneUnitFile();
 
+// A test name made of a table row's description (its field `what`): letters
+// and digits kept, everything else '_'. For INSTANTIATE_TEST_SUITE_P.
+std::string testNameOf(const char* description);
+struct NameFromWhat {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+    {
+        return testNameOf(info.param.what);
+    }
+};
+
 // Text with Windows line endings, for readable fixtures: each '\n' becomes "\r\n".
 std::string crlf(const std::string& text);

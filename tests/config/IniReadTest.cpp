@@ -1,6 +1,7 @@
 // How a value is found and read in a file's text: one row per rule of the
 // profile functions.
 #include "config/IniDocument.h"
+#include "tests/config/ConfigTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,7 @@ TEST_P(IniRead, FindsTheValueWindowsWould)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, IniRead, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         NameFromWhat());
 
 TEST(IniReadLength, ValuesStopAt2047Characters)
 {

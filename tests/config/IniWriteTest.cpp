@@ -1,5 +1,6 @@
 // The exact bytes a write produces: every byte outside the line it sets stays.
 #include "config/IniDocument.h"
+#include "tests/config/ConfigTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -70,12 +71,7 @@ TEST_P(IniWrite, ProducesTheBytesWindowsWould)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, IniWrite, ::testing::ValuesIn(kWriteCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name;
-                         });
+                         NameFromWhat());
 
 TEST(IniWriteThenRead, EveryWrittenValueReadsBackAndOthersStay)
 {
