@@ -403,7 +403,7 @@ TEST_P(AlarmUnitRefusedTest, RefusedWriteIsReportedAndChangesNothing) {
     typeRow(form->StringGridAlarmTarget, 1, {"1", "Duty officer 2"});
     const Rows typed = rowsOf(form->StringGridAlarmTarget);
     clickSave();
-    EXPECT_EQ(failures, QStringList{"Unable to write to ./sentova/config/AlarmTarget.Ini."});
+    EXPECT_EQ(failures, QStringList{unableToWriteMessage("config/AlarmTarget.Ini")});
     EXPECT_EQ(targetFile(), before);
     EXPECT_EQ(rowsOf(form->StringGridAlarmTarget), typed);
 }

@@ -8,7 +8,9 @@
 // every checkout of the repository holds only plain files.
 #include "WindowDriving.h"
 #include "WindowFixture.h"
+#ifndef _WIN32
 #include "tests/support/FileSizeLimit.h"
+#endif
 
 #include "ui/HideablePages.h"
 
@@ -169,9 +171,7 @@ TEST_P(BadStartTest, StartsAndShowsWhatTheFilesGive) {
     EXPECT_EQ(lines(rowOf(form->StringGridAlarmTarget, 1)), lines(GetParam().target1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadStartTest,
-    ::testing::Values(StartCase{"BinaryGarbage",
+const StartCase kStartCases[] = {StartCase{"BinaryGarbage",
                                 [] {
                                     put(kPriorities, garbage());
                                     put(kTargets, garbage());
@@ -208,6 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Alarm Unit"},
                                 kNoPriority,
                                 kNoTarget},
+#ifndef _WIN32
                       // A name holding a backslash is one entry on this file system; on
                       // Windows it would name a path, so it is never followed: the unit
                       // shows no devices, neither those of its own file nor those of the
@@ -222,8 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           {"..\\Room1", "a", "a\\b", "Room1", "  Temp1", "  Door1", "Alarm Unit"},
                           kSmallPriority,
-                          kSmallTarget}),
-    [](const auto& info) { return std::string(info.param.name); });
+                          kSmallTarget},
+#endif // On Windows no file name holds a backslash.
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, BadStartTest, ::testing::ValuesIn(kStartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A unit file named "...ini" is the unit "..": its devices load from that
 // file and a save lands in it, nowhere else.
@@ -252,7 +257,7 @@ struct SaveCase {
     std::function<void()> spoil;
     // Drives the window up to the save and clicks it.
     std::function<void(BadInputTest&, TForm1&)> save;
-    const char* message;
+    QString message;
 };
 
 void PrintTo(const SaveCase& c, std::ostream* os) {
@@ -267,7 +272,7 @@ TEST_P(BadSaveTest, SaveIsRefusedWithAMessageAndChangesNothing) {
     startOn(GetParam().spoil);
     const auto before = snapshot();
     GetParam().save(*this, *form);
-    EXPECT_EQ(lines(failures), GetParam().message);
+    EXPECT_EQ(lines(failures), lines({GetParam().message}));
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -313,9 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "character, which the configuration file cannot store; nothing was saved."},
         SaveCase{"TargetFileIsADirectory", [] { makeDirectory(kTargets); },
                  [](BadInputTest& t, TForm1& f) { saveTargetRow2(t, f, QStringLiteral("x")); },
-                 "Unable to write to ./sentova/config/AlarmTarget.Ini."}),
+                 unableToWriteMessage("config/AlarmTarget.Ini")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32 // A full disk can only be made here with a POSIX file size limit.
 // A full disk: the file system takes no more than a few bytes of the new
 // content. The save is reported and the old file stays whole.
 TEST_F(BadInputTest, FullDiskKeepsTheOldFileWhole) {
@@ -329,9 +335,10 @@ TEST_F(BadInputTest, FullDiskKeepsTheOldFileWhole) {
         clickDeviceSave();
     }
 
-    EXPECT_EQ(lines(failures), "Unable to write to ./sentova/surveillanceunits/Room1.ini.");
+    EXPECT_EQ(lines(failures), lines({unableToWriteMessage("surveillanceunits/Room1.ini")}));
     EXPECT_EQ(snapshot(), before);
 }
+#endif
 
 // --- Long values ----------------------------------------------------------------
 

@@ -315,7 +315,7 @@ TEST_F(DeviceSettingsPageTest, RefusedSavesStoreNothing) {
                   "The device 'Lamp' is not one of the devices of unit 'Hall'; nothing was saved.",
                   "The device 'Door1' is not one of the devices of unit 'Room1'; nothing was "
                   "saved.",
-                  "Unable to write to ./sentova/surveillanceunits/Room1.ini.",
+                  unableToWriteMessage("surveillanceunits/Room1.ini"),
                   refused.arg("U+65E5"),
                   refused.arg("U+03A9"),
               }));

@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "config/FileSystem.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -39,6 +41,12 @@ void WindowFixture::TearDown() {
     about.reset();
     failure::setSink(previousSink);
     QDir::setCurrent(previousDir);
+}
+
+QString unableToWriteMessage(const QString& pathBelowDataRoot) {
+    QString path = QStringLiteral("./sentova/") + pathBelowDataRoot;
+    path.replace(u'/', QLatin1Char(filesystem::separator));
+    return QStringLiteral("Unable to write to ") + path + u'.';
 }
 
 QStringList tabTitles(const QTabWidget* pages) {

@@ -37,5 +37,10 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
+// "Unable to write to <file>." as the failure handler shows it, for a file
+// below the data root ("config/AlarmTarget.Ini"), written with the platform's
+// separator: ./sentova/config/… on Linux, .\sentova\config\… on Windows.
+QString unableToWriteMessage(const QString& pathBelowDataRoot);
+
 // The titles of the tabs shown, left to right.
 QStringList tabTitles(const QTabWidget* pages);
