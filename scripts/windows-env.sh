@@ -50,9 +50,10 @@ wineserver_command() {
   wineserver "$@" 2>/dev/null || /usr/lib/wine/wineserver "$@" 2>/dev/null || true
 }
 
-# A new prefix is made once, without a window.
+# A new prefix is made once, without a window. Its user folders (Documents,
+# Desktop, ...) are folders of its own, not links to the user's home.
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$WINEPREFIX"
-  DISPLAY='' "$wine" wineboot --init >/dev/null 2>&1 || true
+  mkdir -p "$WINEPREFIX/home"
+  HOME="$WINEPREFIX/home" DISPLAY='' "$wine" wineboot --init >/dev/null 2>&1 || true
   wineserver_command -w
 fi

@@ -23,7 +23,8 @@
 ;   /D       the program folder; must come last, without quotes
 ; Silent uninstall: uninstall.exe /S
 
-Unicode true
+; A 64-bit installer for the 64-bit program.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
@@ -31,7 +32,6 @@ ManifestDPIAware true
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "Sentova Alarm System"
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT}.lnk"
@@ -130,11 +130,6 @@ Function DataFolderLeave
 FunctionEnd
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} needs 64-bit Windows."
-    SetErrorLevel 2
-    Quit
-  ${EndIf}
   SetRegView 64
   SetShellVarContext current
   ReadRegStr $DataDir HKLM "${UNINSTALL_KEY}" "DataFolder"
