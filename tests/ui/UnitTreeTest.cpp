@@ -114,24 +114,32 @@ TEST_F(UnitTreeTest, UnitNodeChangesNothing) {
 }
 
 // A unit file named "Alarm Unit.ini" acts as the alarm unit node; one whose
-// name differs in letter case is an ordinary unit.
+// name differs in letter case is an ordinary unit. (One after the other: on
+// Windows the two names are one file.)
 TEST_F(UnitTreeTest, UnitNamedAlarmUnitMatchesExactly) {
+    EXPECT_EQ(topLevelTexts(form->TreeView1),
+              (QStringList{"a", "Alarm Unit", "b", "Hall", "Alarm Unit"}));
+    clickUnit(*form, "Alarm Unit");
+    EXPECT_EQ(tabs(), kAlarmUnitTabs);
+    EXPECT_EQ(onView(), form->TabSheet5);
+
     form.reset();
+    QFile exact(QStringLiteral("sentova/surveillanceunits/Alarm Unit.ini"));
+    ASSERT_TRUE(exact.open(QIODevice::ReadOnly));
+    const QByteArray content = exact.readAll();
+    exact.close();
+    ASSERT_TRUE(exact.remove());
     QFile lower(QStringLiteral("sentova/surveillanceunits/alarm unit.ini"));
     ASSERT_TRUE(lower.open(QIODevice::WriteOnly));
-    lower.write("[general]\r\nNumberOf=0\r\n");
+    lower.write(content);
     lower.close();
     form = std::make_unique<TForm1>(about.get());
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_EQ(topLevelTexts(form->TreeView1),
-              (QStringList{"a", "Alarm Unit", "alarm unit", "b", "Hall", "Alarm Unit"}));
-
+              (QStringList{"a", "alarm unit", "b", "Hall", "Alarm Unit"}));
     clickUnit(*form, "alarm unit");
     EXPECT_EQ(tabs(), kDeviceTabs);
-    clickUnit(*form, "Alarm Unit");
-    EXPECT_EQ(tabs(), kAlarmUnitTabs);
-    EXPECT_EQ(onView(), form->TabSheet5);
 }
 
 // Every mouse click runs on the node selected then, also a click beside the
