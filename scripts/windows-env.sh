@@ -55,5 +55,15 @@ wineserver_command() {
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX/home"
   HOME="$WINEPREFIX/home" DISPLAY='' "$wine" wineboot --init >/dev/null 2>&1 || true
+  # The window's fonts as on Windows: Wine's own MS Sans Serif and Tahoma
+  # (fonts-wine) in the prefix's font folder, where Qt finds them, and Arial
+  # and Arial Black, which Wine lacks, drawn by fonts of the build machine
+  # (Liberation Sans has Arial's metrics). Without them Qt falls back to the
+  # first font it knows, whatever it looks like.
+  cp /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  for replacement in "Arial=Liberation Sans" "Arial Black=DejaVu Sans"; do
+    DISPLAY='' "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /f \
+      /v "${replacement%%=*}" /d "${replacement#*=}" >/dev/null 2>&1 || true
+  done
   wineserver_command -w
 fi
