@@ -73,9 +73,10 @@ bool isTemporaryName(const std::string& name);
 
 // An exclusive lock on a lock file, which every process that locks the same
 // path honours: on this machine, and on others through a shared folder as far
-// as the platform's locks reach (POSIX: flock, which network file systems map
-// to their own locks; Windows: a file opened without sharing). The lock ends
-// with the process that holds it, also when that process is killed.
+// as the platform's locks reach (POSIX: flock, which NFS and SMB mounts pass
+// on to the server unless mounted to keep locks local; Windows: a file opened
+// without sharing). The lock ends with the process that holds it, also when
+// that process is killed.
 //
 // The lock file exists only while the lock is held: the holder removes it as
 // it lets go (Windows deletes it when its last handle closes). Only where the

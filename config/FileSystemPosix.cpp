@@ -261,8 +261,8 @@ void FileLock::release()
     if (handle_ == kNone)
         return;
     // Removed while still locked, so that whoever opens the path next makes a
-    // new file, and nobody ever holds the lock of a file the path no longer
-    // names.
+    // new file; a waiter that opened this one before gets its lock only to
+    // find that the path names another file now, and tries again.
     ::unlink(path_.c_str());
     ::close(static_cast<int>(handle_));
     handle_ = kNone;
