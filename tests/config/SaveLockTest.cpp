@@ -77,7 +77,7 @@ protected:
 // Two writers, each saving its own part of one file again and again.
 struct TwoWritersCase {
     const char* what;
-    std::vector<std::string> writers[2]; // the second instance's arguments, before the files
+    std::vector<std::string> writers[2]; // each one's arguments, before its count and files
     // What the file holds now of each writer's part.
     std::function<std::string(TGUIControl&, int writer)> stored;
     std::string lastValue; // what the last save of either writer stored
