@@ -4,12 +4,16 @@
 //   naive_speedup   start-up reads re-reading the file for every key / ours
 //   device_load_us  ReadDeviceRecord + ReadAlarmLimits, last of 1,000 devices
 //   save_ratio      WriteAlarmLimits of three rows / one flushed write of that size
+//   save_lock_us    taking and letting go of the save lock that every save holds,
+//                   when no other instance holds it
+//   save_lock_ratio the same / one flushed write: the lock's part of save_ratio
 #include "bench/BenchReport.h"
 #include "bench/SyntheticInstallation.h"
 #include "config/ConfigNames.h"
 #include "config/FileSystem.h"
 #include "config/GUIControl.h"
 #include "config/IniDocument.h"
+#include "config/ProfileStore.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -143,6 +147,21 @@ void BM_FlushedWriteOfSameSize(benchmark::State& state)
     }
 }
 
+// The lock alone, as every save takes it: its file made, locked, checked,
+// removed and closed.
+void BM_SaveLockAlone(benchmark::State& state)
+{
+    const std::string path = std::string("sentova/") + ProfileStore::LockFileName;
+    for (auto _ : state) {
+        filesystem::FileLock lock;
+        if (filesystem::tryLock(path, lock) != filesystem::LockAttempt::Taken) {
+            state.SkipWithError("the save lock could not be taken");
+            break;
+        }
+        lock.release();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_StartupReads)->Repetitions(5)->Unit(benchmark::kMillisecond);
@@ -151,6 +170,7 @@ BENCHMARK(BM_NaiveStartupReads)->Repetitions(3)->Iterations(1)->Unit(benchmark::
 BENCHMARK(BM_DeviceLoad)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveThreeRows)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlushedWriteOfSameSize)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveLockAlone)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -165,8 +185,10 @@ int main(int argc, char** argv)
     printFigure("startup_ratio", startup / medians.microseconds("BM_ReadEveryFileOnce"));
     printFigure("naive_speedup", medians.microseconds("BM_NaiveStartupReads") / startup);
     printFigure("device_load_us", medians.microseconds("BM_DeviceLoad"));
-    printFigure("save_ratio", medians.microseconds("BM_SaveThreeRows") /
-                                  medians.microseconds("BM_FlushedWriteOfSameSize"));
+    const double flushedWrite = medians.microseconds("BM_FlushedWriteOfSameSize");
+    printFigure("save_ratio", medians.microseconds("BM_SaveThreeRows") / flushedWrite);
+    printFigure("save_lock_us", medians.microseconds("BM_SaveLockAlone"));
+    printFigure("save_lock_ratio", medians.microseconds("BM_SaveLockAlone") / flushedWrite);
 
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(root);

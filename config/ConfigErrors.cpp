@@ -2,6 +2,13 @@
 
 WriteError::WriteError(const std::string& path) : std::runtime_error("Unable to write to " + path) {}
 
+LockTimeoutError::LockTimeoutError(const std::string& path)
+    : std::runtime_error("Unable to write to " + path +
+                         ": another instance of the program is saving and did not finish in "
+                         "time; nothing was saved")
+{
+}
+
 IntegerConversionError::IntegerConversionError(const std::string& text)
     : std::runtime_error("'" + text + "' is not a valid integer value")
 {

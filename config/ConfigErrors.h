@@ -13,6 +13,14 @@ public:
     explicit WriteError(const std::string& path);
 };
 
+// A save that could not have the save lock in time, as another instance of
+// the program held it all along: "Unable to write to <path>: ...; nothing was
+// saved". Nothing was written.
+class LockTimeoutError : public std::runtime_error {
+public:
+    explicit LockTimeoutError(const std::string& path);
+};
+
 // A count that had to be an integer was not: "'<text>' is not a valid integer value".
 class IntegerConversionError : public std::runtime_error {
 public:

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace filesystem {
@@ -69,6 +70,58 @@ std::optional<Identity> replaceFile(const std::string& path,
 
 // Whether a name is one of the temporary files replaceFile makes.
 bool isTemporaryName(const std::string& name);
+
+// An exclusive lock on a lock file, which every process that locks the same
+// path honours: on this machine, and on others through a shared folder as far
+// as the platform's locks reach (POSIX: flock, which NFS and SMB mounts pass
+// on to the server unless mounted to keep locks local; Windows: a file opened
+// without sharing). The lock ends with the process that holds it, also when
+// that process is killed.
+//
+// The lock file exists only while the lock is held: the holder removes it as
+// it lets go (Windows deletes it when its last handle closes). Only where the
+// system can't delete it with its holder (POSIX, a holder killed) does it
+// stay until the next holder takes it over and removes it.
+class FileLock;
+
+enum class LockAttempt {
+    Taken,   // the lock is held now
+    Busy,    // another holder has it: try again later
+    Refused, // the lock file can't be made or opened (no directory, no permission)
+};
+
+// One attempt at the lock of the lock file at path, never waiting; creates
+// the file when missing. On Taken, lock holds it.
+LockAttempt tryLock(const std::string& path, FileLock& lock);
+
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock() { release(); }
+    FileLock(FileLock&& other) noexcept { *this = std::move(other); }
+    FileLock& operator=(FileLock&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            handle_ = other.handle_;
+            path_ = std::move(other.path_);
+            other.handle_ = kNone;
+        }
+        return *this;
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return handle_ != kNone; }
+    // Removes the lock file and lets go of the lock; nothing when not held.
+    void release();
+
+private:
+    friend LockAttempt tryLock(const std::string& path, FileLock& lock);
+    static constexpr std::intptr_t kNone = -1;
+    std::intptr_t handle_ = kNone; // a file descriptor, or a Windows HANDLE
+    std::string path_;
+};
 
 // The directory separator of host paths.
 extern const char separator;

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,6 +224,48 @@ std::optional<Identity> replaceFile(const std::string& path,
 bool isTemporaryName(const std::string& name)
 {
     return name.find(TemporaryMarker) != std::string::npos;
+}
+
+LockAttempt tryLock(const std::string& path, FileLock& lock)
+{
+    lock.release();
+    // Another holder may let go, and so remove the file, between our open and
+    // our lock: then the lock we got is on a file nobody else will ever see,
+    // and the attempt starts again on the file the path names now.
+    for (;;) {
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno == EACCES) // left by another user: reading is enough to lock it
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return errno == EINTR ? LockAttempt::Busy : LockAttempt::Refused;
+        FileDescriptor file(fd);
+        if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
+            return errno == EWOULDBLOCK || errno == EINTR ? LockAttempt::Busy
+                                                          : LockAttempt::Refused;
+        struct stat locked {};
+        struct stat named {};
+        if (::fstat(file.fd, &locked) != 0 || !S_ISREG(locked.st_mode))
+            return LockAttempt::Refused;
+        if (::lstat(path.c_str(), &named) != 0 || named.st_dev != locked.st_dev ||
+            named.st_ino != locked.st_ino)
+            continue; // let go of the removed file's lock (closing it) and try again
+        lock.handle_ = file.fd;
+        lock.path_ = path;
+        file.fd = -1;
+        return LockAttempt::Taken;
+    }
+}
+
+void FileLock::release()
+{
+    if (handle_ == kNone)
+        return;
+    // Removed while still locked, so that whoever opens the path next makes a
+    // new file; a waiter that opened this one before gets its lock only to
+    // find that the path names another file now, and tries again.
+    ::unlink(path_.c_str());
+    ::close(static_cast<int>(handle_));
+    handle_ = kNone;
 }
 
 } // namespace filesystem

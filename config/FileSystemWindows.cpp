@@ -411,4 +411,45 @@ bool isTemporaryName(const std::string& name)
     return name.find(TemporaryMarker) != std::string::npos;
 }
 
+LockAttempt tryLock(const std::string& path, FileLock& lock)
+{
+    lock.release();
+    const std::wstring wide = widen(path);
+    if (wide.empty())
+        return LockAttempt::Refused;
+    // Opened without sharing, so that no other process opens it while we
+    // hold it, and deleted by the system when the handle closes, also when
+    // the holder dies or, on a shared folder, its connection ends.
+    const HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                   OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        lock.handle_ = reinterpret_cast<std::intptr_t>(h);
+        lock.path_ = path;
+        return LockAttempt::Taken;
+    }
+    switch (::GetLastError()) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return LockAttempt::Busy;
+    case ERROR_ACCESS_DENIED:
+        // Also what a file gets that its last holder has just closed and the
+        // system is still deleting; a file that isn't there was refused.
+        return ::GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES &&
+                       ::GetLastError() == ERROR_FILE_NOT_FOUND
+                   ? LockAttempt::Refused
+                   : LockAttempt::Busy;
+    default:
+        return LockAttempt::Refused;
+    }
+}
+
+void FileLock::release()
+{
+    if (handle_ == kNone)
+        return;
+    ::CloseHandle(reinterpret_cast<HANDLE>(handle_)); // deletes the lock file
+    handle_ = kNone;
+}
+
 } // namespace filesystem

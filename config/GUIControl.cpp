@@ -63,6 +63,11 @@ void refuseLineBreaks(const std::string& text, const std::string& section, const
 
 } // namespace
 
+TGUIControl::TGUIControl(std::chrono::milliseconds saveLockWait)
+    : store_(names::DataRoot, saveLockWait)
+{
+}
+
 std::string TGUIControl::UnitNameFromFileName(const std::string& entryName) const
 {
     if (entryName.size() < 4)

@@ -11,13 +11,19 @@
 // ProfileStore.h).
 //
 // Writes: all keys that one write operation stores land in the file together,
-// by an atomic replace; a write that fails leaves the file as it was.
+// by an atomic replace; a write that fails leaves the file as it was. Each
+// write operation reads, changes and replaces its file under the save lock of
+// the data root, which every instance of the program takes (see
+// ProfileStore.h), so saves of two instances never undo one another. A write
+// that can't have the lock within the wait given at construction throws
+// LockTimeoutError and writes nothing.
 //
 // Errors are the exceptions of ConfigErrors.h, all std::runtime_error.
 #pragma once
 
 #include "config/ProfileStore.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +35,10 @@ public:
     // 2147483647; loops stop at this ceiling, far above any installation,
     // so that no file can hang the program or exhaust its memory.
     static constexpr int32_t MaxSectionCount = 100000;
+
+    // saveLockWait: the longest a write operation waits while another
+    // instance is saving.
+    explicit TGUIControl(std::chrono::milliseconds saveLockWait = ProfileStore::LockWaitLimit);
 
     // Number of entries ListUnitFiles has returned; 0 after construction.
     int32_t UnitCount = 0;

@@ -8,11 +8,20 @@
 // leave the time stamps as they were), or it is the file this store itself
 // has just put in place under a new identity. So every read() sees the
 // file's current content, also after another program changed it.
+//
+// Every change holds the store's save lock from the moment it reads the file
+// until it has put the new file in place, and every instance of the program
+// takes the same lock, on this machine or on another through a shared folder
+// (see filesystem::FileLock). So a change always starts from the file as the
+// last completed change left it, and no instance's save is ever built on a
+// file that another has replaced meanwhile. Reads take no lock: the atomic
+// replace already shows them only whole files.
 #pragma once
 
 #include "config/IniDocument.h"
 #include "config/ProfilePath.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +30,20 @@
 
 class ProfileStore {
 public:
+    // Longest time a change waits for the save lock while another instance
+    // holds it: far beyond any save, short enough that the operator is told
+    // soon when an instance hangs.
+    static constexpr std::chrono::milliseconds LockWaitLimit{10'000};
+
+    // The save lock's file in lockDirectory (a Windows path). It is there
+    // only while a change runs.
+    static constexpr const char* LockFileName = ".sentova-lock";
+
+    // A store whose changes lock the lock file in lockDirectory, waiting at
+    // most lockWait for it.
+    explicit ProfileStore(std::string lockDirectory,
+                          std::chrono::milliseconds lockWait = LockWaitLimit);
+
     // The file as it is now; an empty document when it is missing, a
     // directory, unreadable, or the path is refused.
     std::shared_ptr<const IniDocument> read(std::string_view windowsPath);
@@ -40,24 +63,28 @@ public:
         std::string hostPath_;
         IniDocument document_;
         bool changed_ = false;
+        filesystem::FileLock lock_; // held from change() to commit() or the end of the change
     };
 
-    // Starts a change from the file's current content. Throws WriteError
-    // when the directory that should hold the file is missing, or the file
-    // exists but can't be read.
+    // Takes the save lock and starts a change from the file's current
+    // content. Throws LockTimeoutError when another instance holds the lock
+    // for longer than the store waits, and WriteError when the lock file
+    // can't be made (no directory to hold it, no permission), the directory
+    // that should hold the file is missing, or the file exists but can't be
+    // read. Nothing is written then.
     Change change(std::string_view windowsPath);
 
-    // Replaces the file with the changed content in one atomic step. A change
-    // that changed nothing leaves the file untouched. Throws WriteError
-    // naming the Windows path (with the platform's separator) when the
-    // directory is missing, the file is read-only (no write permission bit,
-    // whoever runs the program) or the file system refuses the write; the
-    // file then stays as it was.
+    // Replaces the file with the changed content in one atomic step and lets
+    // go of the lock. A change that changed nothing leaves the file
+    // untouched. Throws WriteError naming the Windows path (with the
+    // platform's separator) when the directory is missing, the file is
+    // read-only (no write permission bit, whoever runs the program) or the
+    // file system refuses the write; the file then stays as it was.
     void commit(Change& change);
 
     // The names of the directory's entries (files and directories), in no
-    // particular order, without the store's own temporary files; nothing
-    // when the directory is missing.
+    // particular order, without the store's own temporary and lock files;
+    // nothing when the directory is missing.
     std::optional<std::vector<std::string>> listDirectory(std::string_view windowsPath);
 
     // The Windows path as shown in messages, with the platform's separator.
@@ -68,11 +95,17 @@ private:
         filesystem::Identity identity;
         std::shared_ptr<IniDocument> document;
     };
-    // read() of a resolved path; *unreadable is set (when given) for a file
-    // that exists but can't be read.
-    std::shared_ptr<const IniDocument> readHost(const std::string& hostPath, bool* unreadable);
+    // read() of a resolved path.
+    std::shared_ptr<const IniDocument> readHost(const std::string& hostPath);
     void remember(const std::string& hostPath, const filesystem::Identity& identity,
                   std::shared_ptr<IniDocument> document);
+    // Takes the save lock for a change of that Windows path.
+    filesystem::FileLock lockFor(std::string_view windowsPath);
+    // The file's content for a change, read under the lock.
+    IniDocument currentContent(const Change& change);
+
+    std::string lockDirectory_;
+    std::chrono::milliseconds lockWait_;
     PathResolver paths_;
     std::unordered_map<std::string, CachedFile> files_;
 };
