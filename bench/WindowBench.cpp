@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdlib.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -93,9 +94,11 @@ void BM_DeviceClick(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_WindowStartupEmpty)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowStartupSynthetic)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadEveryFileOnce)->Repetitions(5)->Unit(benchmark::kMillisecond);
+// The three parts of the floor ratio take turns (random interleaving, set in
+// main), so that a disturbance of the machine reaches all three alike.
+BENCHMARK(BM_WindowStartupEmpty)->Repetitions(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowStartupSynthetic)->Repetitions(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEveryFileOnce)->Repetitions(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeviceClick)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -113,7 +116,10 @@ int main(int argc, char** argv)
     fs::create_directories(syntheticRoot);
     installation.writeBelow(syntheticRoot.string());
 
-    const MedianCollector& medians = runAllBenchmarks(argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave);
+    const MedianCollector& medians = runAllBenchmarks(static_cast<int>(args.size()), args.data());
     const double empty = medians.microseconds("BM_WindowStartupEmpty");
     const double synthetic = medians.microseconds("BM_WindowStartupSynthetic");
     printFigure("window_startup_ms", synthetic / 1000);
