@@ -4,14 +4,13 @@
 #include "ui/SentovaMain.h"
 
 #include <QApplication>
-#include <QIcon>
 
 TForm1* Form1 = nullptr;
 TFormAbout* FormAbout = nullptr;
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    application.setWindowIcon(QIcon(QStringLiteral(":/pictures/sentova.ico")));
+    application.setWindowIcon(TForm1::programIcon());
 
     TForm1 mainWindow;
     Form1 = &mainWindow;

@@ -1,10 +1,19 @@
 // Figures of the main window, under the offscreen platform:
-//   window_startup_ms     creating and showing TForm1 on the synthetic
-//                         1,000-unit installation (and on an empty data root)
-//   window_startup_ratio  the two start-ups' ratio
-//   device_click_ms       a click on the last device of the 1,000-device unit
+//   window_startup_ms           creating and showing TForm1 on the synthetic
+//                               1,000-unit installation (and on an empty data
+//                               root)
+//   window_startup_ratio        the two start-ups' ratio
+//   read_every_file_once_ms     listing the unit directory, reading and parsing
+//                               every file of the installation once
+//   window_startup_floor_ratio  the start-up on the installation, divided by
+//                               the empty start-up plus that one read: what
+//                               the window adds to the reads it can't avoid
+//   device_click_ms             a click on the last device of the 1,000-device
+//                               unit
 #include "bench/BenchReport.h"
 #include "bench/SyntheticInstallation.h"
+#include "config/FileSystem.h"
+#include "config/IniDocument.h"
 #include "ui/FailureHandler.h"
 #include "ui/SentovaMain.h"
 
@@ -14,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <stdlib.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -39,6 +49,24 @@ void startWindows(benchmark::State& state, const fs::path& root)
 
 void BM_WindowStartupEmpty(benchmark::State& state) { startWindows(state, emptyRoot); }
 void BM_WindowStartupSynthetic(benchmark::State& state) { startWindows(state, syntheticRoot); }
+
+// The floor of any start on the installation: list the unit directory, read
+// and parse every file once.
+void BM_ReadEveryFileOnce(benchmark::State& state)
+{
+    fs::current_path(syntheticRoot);
+    for (auto _ : state) {
+        auto listing = filesystem::listDirectory("sentova/surveillanceunits");
+        for (const auto& name : listing->names) {
+            IniDocument doc(filesystem::readFile("sentova/surveillanceunits/" + name)->bytes);
+            benchmark::DoNotOptimize(doc);
+        }
+        for (const char* file : {"sentova/config/priority.ini", "sentova/config/AlarmTarget.Ini"}) {
+            IniDocument doc(filesystem::readFile(file)->bytes);
+            benchmark::DoNotOptimize(doc);
+        }
+    }
+}
 
 void BM_DeviceClick(benchmark::State& state)
 {
@@ -66,8 +94,11 @@ void BM_DeviceClick(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_WindowStartupEmpty)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowStartupSynthetic)->Repetitions(5)->Unit(benchmark::kMillisecond);
+// The three parts of the floor ratio take turns (random interleaving, set in
+// main), so that a disturbance of the machine reaches all three alike.
+BENCHMARK(BM_WindowStartupEmpty)->Repetitions(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowStartupSynthetic)->Repetitions(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEveryFileOnce)->Repetitions(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeviceClick)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -85,12 +116,18 @@ int main(int argc, char** argv)
     fs::create_directories(syntheticRoot);
     installation.writeBelow(syntheticRoot.string());
 
-    const MedianCollector& medians = runAllBenchmarks(argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave);
+    const MedianCollector& medians = runAllBenchmarks(static_cast<int>(args.size()), args.data());
     const double empty = medians.microseconds("BM_WindowStartupEmpty");
     const double synthetic = medians.microseconds("BM_WindowStartupSynthetic");
     printFigure("window_startup_ms", synthetic / 1000);
     printFigure("window_startup_empty_ms", empty / 1000);
     printFigure("window_startup_ratio", synthetic / empty);
+    const double readOnce = medians.microseconds("BM_ReadEveryFileOnce");
+    printFigure("read_every_file_once_ms", readOnce / 1000);
+    printFigure("window_startup_floor_ratio", synthetic / (empty + readOnce));
     printFigure("device_click_ms", medians.microseconds("BM_DeviceClick") / 1000);
 
     fs::current_path(fs::temp_directory_path());

@@ -175,6 +175,21 @@ std::vector<std::string> TGUIControl::ReadUnitDevices(const std::string& unitFil
     return devices;
 }
 
+std::vector<std::string> TGUIControl::ReadDeviceNames(const std::string& unitFileName) const
+{
+    if (!isSingleComponent(unitFileName))
+        return {};
+    const auto unit = store_.read(unitFilePath(unitFileName));
+    const int32_t count = entryCount(*unit);
+    std::vector<std::string> deviceNames;
+    deviceNames.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int32_t k = 0; k < count; ++k) {
+        const auto section = unit->section(numbered(names::DeviceSectionForListing, k));
+        deviceNames.push_back(section.readString(names::DeviceName, ""));
+    }
+    return deviceNames;
+}
+
 std::vector<std::string> TGUIControl::ReadDeviceRecord(const std::string& unitFileName,
                                                        const std::string& deviceName) const
 {

@@ -86,6 +86,10 @@ public:
     // sensorID, DeviceName, Type, CaptionInterval, sensorID.
     std::vector<std::string> ReadUnitDevices(const std::string& unitFileName) const;
 
+    // The DeviceName of every device section that ReadUnitDevices lists, in
+    // its order: its second value of each five, without reading the others.
+    std::vector<std::string> ReadDeviceNames(const std::string& unitFileName) const;
+
     // The first of Device0..Device<NumberOf> whose DeviceName equals
     // deviceName exactly: sensorID, DeviceName, Type, DeviceName,
     // CaptionInterval, AlarmModes. Empty list when none matches.

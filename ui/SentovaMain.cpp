@@ -6,6 +6,7 @@
 #include "ui/HideablePages.h"
 #include "ui/ImageBox.h"
 #include "ui/RecordNavigator.h"
+#include "ui/StoredPicture.h"
 #include "ui/StringGrid.h"
 #include "ui_SentovaMain.h"
 
@@ -16,11 +17,12 @@
 
 #include <functional>
 
-// The pictures live in a resource of the static ui library; nothing else
-// refers to it, so it is registered by hand (at file scope, outside any
+// The pictures live in resources of the static ui library; nothing else
+// refers to them, so they are registered by hand (at file scope, outside any
 // namespace, as the registration requires).
 static void registerPictures() {
     Q_INIT_RESOURCE(pictures);
+    Q_INIT_RESOURCE(storedpictures);
 }
 
 namespace {
@@ -63,6 +65,7 @@ TForm1::TForm1(QWidget* aboutWindow, QWidget* parent)
     : QMainWindow(parent), m_ui(std::make_unique<Ui::TForm1>()), aboutWindow_(aboutWindow) {
     registerPictures();
     m_ui->setupUi(this);
+    setWindowIcon(programIcon());
 
     LabelDateAndTime = m_ui->LabelDateAndTime;
     TreeView1 = m_ui->TreeView1;
@@ -159,6 +162,11 @@ TForm1::TForm1(QWidget* aboutWindow, QWidget* parent)
 }
 
 TForm1::~TForm1() = default;
+
+QIcon TForm1::programIcon() {
+    registerPictures();
+    return QIcon(storedpicture::load(QStringLiteral(":/pictures/sentova.pixels")));
+}
 
 void TForm1::setAboutWindow(QWidget* aboutWindow) {
     aboutWindow_ = aboutWindow;

@@ -12,6 +12,7 @@
 // UnitTree.cpp, GridTransfer.cpp, DeviceSettingsPage.cpp, AlarmUnitPage.cpp.
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 
 #include <memory>
@@ -51,6 +52,10 @@ public:
     ~TForm1() override;
 
     void setAboutWindow(QWidget* aboutWindow);
+
+    // The program's icon: the window's own, and the one the application
+    // gives its other windows.
+    static QIcon programIcon();
 
     // Start-up and main window.
     void FormCreate(QObject* Sender = nullptr);

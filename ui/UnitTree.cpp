@@ -17,7 +17,9 @@ namespace {
 const QString kAlarmUnitNode = QStringLiteral("Alarm Unit");
 
 QTreeWidgetItem* textNode(const std::string& fileText) {
-    return new QTreeWidgetItem(QStringList{fromFileText(fileText)});
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, fromFileText(fileText));
+    return node;
 }
 
 // The node at position index of all nodes taken depth first, or nullptr;
@@ -57,14 +59,9 @@ void TForm1::CreateTree(const std::vector<std::string>& unitFiles) {
 }
 
 // The DeviceName of every counted device section, empty ones included: the
-// second of each group of five that ReadUnitDevices returns.
+// second of each group of five that ReadUnitDevices returns, read alone.
 std::vector<std::string> TForm1::GetSubNodeNames(const std::string& unitFileName) {
-    const std::vector<std::string> devices = Control->ReadUnitDevices(unitFileName);
-    std::vector<std::string> names;
-    names.reserve(devices.size() / 5 + 1);
-    for (size_t i = 1; i < devices.size(); i += 5)
-        names.push_back(devices[i]);
-    return names;
+    return Control->ReadDeviceNames(unitFileName);
 }
 
 // Runs on every left click in the tree, on whatever node is selected then

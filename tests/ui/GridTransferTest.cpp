@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "config/Cp1252.h"
 #include "ui/StringGrid.h"
 #include "ui/TextCodec.h"
 
@@ -56,6 +57,22 @@ TEST_F(GridTransferTest, ValuesRoundTripThroughTheCodePage) {
     } catch (const UnrepresentableTextError& e) {
         EXPECT_NE(std::string(e.what()).find("U+65E5"), std::string::npos) << e.what();
     }
+}
+
+// Every byte shows as its Windows-1252 character, among plain text and among
+// the bytes 0x80-0x9F that Latin-1 reads otherwise, and comes back unchanged.
+TEST(TextCodecTest, EveryByteShowsAsItsCodePageCharacterAndRoundTrips) {
+    for (int byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(byte);
+        const char c = static_cast<char>(byte);
+        for (const std::string& text : {std::string{'a', c, 'z'}, std::string{'\x80', c, '\x9F'}}) {
+            const QString shown = textcodec::fromFileText(text);
+            ASSERT_EQ(shown.size(), 3);
+            EXPECT_EQ(shown[1].unicode(), cp1252::toCodePoint(static_cast<unsigned char>(byte)));
+            EXPECT_EQ(textcodec::toFileText(shown), text);
+        }
+    }
+    EXPECT_EQ(textcodec::fromFileText("\x80 \x8A\x9F"), QString::fromUtf8("€ ŠŸ"));
 }
 
 TEST_F(GridTransferTest, ClearEmptiesDataRowsAndKeepsTitles) {

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -116,6 +117,26 @@ TEST_F(MainWindowTest, HandlersWithNothingToDoChangeNothing) {
     for (QToolButton* button : form->DBNavigator1->buttons())
         EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(form->DBNavigator1->buttons().size(), 5);
+}
+
+// The navigator's buttons, when its page is on view, show the style's icons
+// for first, prior, next, last and cancel.
+TEST_F(MainWindowTest, NavigatorButtonsShowTheStyleIcons) {
+    form->show();
+    form->PageControl1->setCurrentWidget(form->TabSheet4);
+    ASSERT_TRUE(form->DBNavigator1->isVisible());
+    const QStyle::StandardPixmap kinds[] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
+                                            QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward,
+                                            QStyle::SP_DialogCancelButton};
+    const QList<QToolButton*> buttons = form->DBNavigator1->buttons();
+    ASSERT_EQ(buttons.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(buttons[i]->objectName().toStdString());
+        const QIcon expected = form->DBNavigator1->style()->standardIcon(kinds[i]);
+        ASSERT_FALSE(buttons[i]->icon().isNull());
+        EXPECT_EQ(buttons[i]->icon().pixmap(16).toImage(), expected.pixmap(16).toImage());
+        EXPECT_EQ(buttons[i]->icon().availableSizes(), expected.availableSizes());
+    }
 }
 
 // The client area scrolls over the controls' extent; at the stored size both

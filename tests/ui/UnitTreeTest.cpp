@@ -1,6 +1,7 @@
 #include "WindowDriving.h"
 #include "WindowFixture.h"
 
+#include "config/GUIControl.h"
 #include "ui/HideablePages.h"
 
 #include <QFile>
@@ -57,6 +58,21 @@ TEST_F(UnitTreeTest, UnitsInListOrderWithTheirDevicesThenAlarmUnit) {
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         EXPECT_FALSE(tree->topLevelItem(i)->isExpanded()) << i;
     EXPECT_TRUE(tree->selectedItems().isEmpty());
+}
+
+// The tree reads only the device names; they are exactly the second of each
+// five values that a full read of the unit's devices gives.
+TEST_F(UnitTreeTest, DeviceNodesAreTheNamesAFullReadGives) {
+    TGUIControl control;
+    for (const std::string& file : control.ListUnitFiles()) {
+        SCOPED_TRACE(file);
+        const std::vector<std::string> devices = control.ReadUnitDevices(file);
+        std::vector<std::string> names;
+        for (size_t i = 1; i < devices.size(); i += 5)
+            names.push_back(devices[i]);
+        EXPECT_EQ(form->GetSubNodeNames(file), names);
+        EXPECT_EQ(control.ReadDeviceNames(file), names);
+    }
 }
 
 // Positions count all nodes depth first: a, A1, A2, Alarm Unit, Siren, b, B1,

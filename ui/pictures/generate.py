@@ -10,6 +10,9 @@ encoded by ImageMagick's `convert` from an intermediate PPM.
   snapshot.jpg                73 x 100 JPEG
   sentova.ico                 32 x 32, 16 colours
   sentova.png                 the same icon as PNG, installed for desktops
+
+The window shows these pictures in their baked form (<name>.pixels, see
+ui/StoredPicture.h); run scripts/bake-pictures after this script.
 """
 import os
 import random
