@@ -60,13 +60,49 @@ struct Listing {
 // when it can't be listed.
 std::optional<Listing> listDirectory(const std::string& path);
 
+// Keeps the identity of a file that this process has just put in place
+// from being given to any other file, for as long as it lives, so that a
+// file found with that identity is this very file. A file system may give
+// the number (inode) of a removed file to a new one at once, and both may
+// bear the same time stamps when the clock that stamps them is coarse: on
+// POSIX the hold keeps the file open, so that its number can't be freed. On
+// Windows it holds nothing: NTFS puts a sequence number into a file's index
+// that changes whenever the index is used again.
+class FileHold {
+public:
+    FileHold() = default;
+    explicit FileHold(std::intptr_t handle) : handle_(handle) {}
+    ~FileHold();
+    FileHold(FileHold&& other) noexcept : handle_(std::exchange(other.handle_, kNone)) {}
+    FileHold& operator=(FileHold&& other) noexcept
+    {
+        if (this != &other) {
+            FileHold gone(std::move(*this));
+            handle_ = std::exchange(other.handle_, kNone);
+        }
+        return *this;
+    }
+    FileHold(const FileHold&) = delete;
+    FileHold& operator=(const FileHold&) = delete;
+
+private:
+    static constexpr std::intptr_t kNone = -1;
+    std::intptr_t handle_ = kNone;
+};
+
+// A file that replaceFile put in place.
+struct PlacedFile {
+    Identity identity;
+    FileHold hold;
+};
+
 // Replaces (or creates) the file with these bytes atomically: a temporary
 // file in the same directory is written, flushed to disk and renamed over
 // the old one, which keeps its permissions. A failure leaves the old file as
-// it was and removes the temporary file. Returns the new file's identity, or
-// nothing on failure.
-std::optional<Identity> replaceFile(const std::string& path,
-                                    const std::vector<std::string_view>& pieces);
+// it was and removes the temporary file. Returns the new file, or nothing on
+// failure.
+std::optional<PlacedFile> replaceFile(const std::string& path,
+                                      const std::vector<std::string_view>& pieces);
 
 // Whether a name is one of the temporary files replaceFile makes.
 bool isTemporaryName(const std::string& name);

@@ -187,8 +187,14 @@ std::optional<Listing> listDirectory(const std::string& path)
     return listing;
 }
 
-std::optional<Identity> replaceFile(const std::string& path,
-                                    const std::vector<std::string_view>& pieces)
+FileHold::~FileHold()
+{
+    if (handle_ != kNone)
+        ::close(static_cast<int>(handle_));
+}
+
+std::optional<PlacedFile> replaceFile(const std::string& path,
+                                      const std::vector<std::string_view>& pieces)
 {
     const std::string dir = directoryOf(path);
     const std::string base = baseNameOf(path);
@@ -217,8 +223,10 @@ std::optional<Identity> replaceFile(const std::string& path,
     removeStaleTemporaries(dir);
     struct stat now {};
     if (::fstat(file.fd, &now) != 0)
-        return Identity{};
-    return identityOf(now);
+        return PlacedFile{};
+    PlacedFile placed{identityOf(now), FileHold(file.fd)};
+    file.fd = -1;
+    return placed;
 }
 
 bool isTemporaryName(const std::string& name)

@@ -328,8 +328,10 @@ std::optional<Listing> listDirectory(const std::string& path)
     return listing;
 }
 
-std::optional<Identity> replaceFile(const std::string& path,
-                                    const std::vector<std::string_view>& pieces)
+FileHold::~FileHold() = default; // holds no handle here
+
+std::optional<PlacedFile> replaceFile(const std::string& path,
+                                      const std::vector<std::string_view>& pieces)
 {
     const std::wstring target = widen(path);
     if (target.empty())
@@ -402,8 +404,8 @@ std::optional<Identity> replaceFile(const std::string& path,
     removeStaleTemporaries(directoryOf(path));
     HandleInfo now;
     if (!infoOf(watch.h, now))
-        return Identity{};
-    return now.identity;
+        return PlacedFile{};
+    return PlacedFile{now.identity, FileHold()};
 }
 
 bool isTemporaryName(const std::string& name)

@@ -3,6 +3,8 @@
 #include "config/ConfigErrors.h"
 #include "config/LockWait.h"
 
+#include <algorithm>
+
 namespace {
 
 // Keeps the cache from growing without bound on an installation of very many
@@ -15,15 +17,10 @@ const std::shared_ptr<const IniDocument>& emptyDocument()
     return empty;
 }
 
-bool hasBytes(const IniDocument& document, std::string_view bytes)
-{
-    for (const std::string_view piece : document.pieces()) {
-        if (bytes.substr(0, piece.size()) != piece)
-            return false;
-        bytes.remove_prefix(piece.size());
-    }
-    return bytes.empty();
-}
+// Files put in place by this store that stay cached, each held open (on
+// POSIX) so that its identity stays its own: the ones being saved now, far
+// below any limit of open files.
+constexpr size_t kMaxPlacedFiles = 32;
 
 } // namespace
 
@@ -37,10 +34,11 @@ std::shared_ptr<const IniDocument> ProfileStore::read(std::string_view windowsPa
     const auto resolved = paths_.resolve(windowsPath);
     if (!resolved || resolved->hostPath.empty())
         return emptyDocument();
-    return readHost(resolved->hostPath);
+    return readHost(resolved->hostPath, nullptr);
 }
 
-std::shared_ptr<const IniDocument> ProfileStore::readHost(const std::string& host)
+std::shared_ptr<const IniDocument> ProfileStore::readHost(const std::string& host,
+                                                          bool* unreadable)
 {
     const filesystem::Status now = filesystem::status(host);
     if (now.kind != filesystem::EntryKind::File) {
@@ -51,8 +49,11 @@ std::shared_ptr<const IniDocument> ProfileStore::readHost(const std::string& hos
         return it->second.document;
 
     auto content = filesystem::readFile(host);
-    if (!content)
+    if (!content) {
+        if (unreadable)
+            *unreadable = true;
         return emptyDocument();
+    }
     auto document = std::make_shared<IniDocument>(content->bytes);
     if (content->stable)
         remember(host, content->identity, document);
@@ -62,11 +63,25 @@ std::shared_ptr<const IniDocument> ProfileStore::readHost(const std::string& hos
 }
 
 void ProfileStore::remember(const std::string& hostPath, const filesystem::Identity& identity,
-                            std::shared_ptr<IniDocument> document)
+                            std::shared_ptr<IniDocument> document, filesystem::FileHold hold)
 {
-    if (files_.size() >= kMaxCachedFiles)
+    if (files_.size() >= kMaxCachedFiles) {
         files_.clear();
-    files_[hostPath] = CachedFile{identity, std::move(document)};
+        placed_.clear();
+    }
+    files_[hostPath] = CachedFile{identity, std::move(document), std::move(hold)};
+}
+
+void ProfileStore::rememberPlaced(const std::string& hostPath, filesystem::PlacedFile placed,
+                                  std::shared_ptr<IniDocument> document)
+{
+    placed_.erase(std::remove(placed_.begin(), placed_.end(), hostPath), placed_.end());
+    if (placed_.size() >= kMaxPlacedFiles) {
+        files_.erase(placed_.front());
+        placed_.erase(placed_.begin());
+    }
+    remember(hostPath, placed.identity, std::move(document), std::move(placed.hold));
+    placed_.push_back(hostPath);
 }
 
 void ProfileStore::Change::write(std::string_view section, std::string_view key,
@@ -104,36 +119,19 @@ ProfileStore::Change ProfileStore::change(std::string_view windowsPath)
     if (!resolved || !resolved->parentExists)
         throw WriteError(displayPath(windowsPath));
     change.hostPath_ = resolved->hostPath;
-    change.document_ = currentContent(change);
-    return change;
-}
-
-IniDocument ProfileStore::currentContent(const Change& change)
-{
-    const std::string& host = change.hostPath_;
-    // The change takes the parsed file over from the cache (the cache gets
-    // it back when the change lands).
-    std::shared_ptr<IniDocument> cached;
-    if (auto it = files_.find(host); it != files_.end()) {
-        cached = std::move(it->second.document);
-        files_.erase(it);
-    }
-    // A directory reads as an empty file here too; commit() refuses it.
-    if (filesystem::status(host).kind != filesystem::EntryKind::File)
-        return IniDocument();
-    // The bytes are always read, as a cached file's identity can't tell
-    // every change apart (a file system may give a new file a number freed
-    // by an older one, within one clock tick); only their parse is spared.
-    auto content = filesystem::readFile(host);
+    bool unreadable = false;
+    auto current = readHost(change.hostPath_, &unreadable);
     // Writing over a file whose content could not be read would lose it.
-    if (!content)
-        throw WriteError(displayPath(change.windowsPath_));
-    if (cached && hasBytes(*cached, content->bytes)) {
-        if (cached.use_count() == 1)
-            return std::move(*cached);
-        return *cached;
-    }
-    return IniDocument(content->bytes);
+    if (unreadable)
+        throw WriteError(displayPath(windowsPath));
+    // The change takes the parsed file over when nobody else holds it, and
+    // copies it otherwise; the cache gets it back when the change lands.
+    files_.erase(change.hostPath_);
+    if (current.use_count() == 1)
+        change.document_ = std::move(const_cast<IniDocument&>(*current));
+    else
+        change.document_ = *current;
+    return change;
 }
 
 void ProfileStore::commit(Change& change)
@@ -146,13 +144,15 @@ void ProfileStore::commit(Change& change)
         throw WriteError(displayPath(change.windowsPath_));
     if (change.changed_) {
         files_.erase(host);
-        const auto written = filesystem::replaceFile(host, change.document_.pieces());
+        auto written = filesystem::replaceFile(host, change.document_.pieces());
         if (!written)
             throw WriteError(displayPath(change.windowsPath_));
-        // The new file has a new identity that only this store has seen: any
-        // later change by another program shows as a different identity.
+        // The new file has a new identity that only this store has seen, and
+        // holds: any later change by another program, or another instance,
+        // shows as a different identity.
         paths_.noteReplaced(host);
-        remember(host, *written, std::make_shared<IniDocument>(std::move(change.document_)));
+        rememberPlaced(host, std::move(*written),
+                       std::make_shared<IniDocument>(std::move(change.document_)));
     }
     change.lock_.release();
 }

@@ -5,9 +5,10 @@
 // ProfilePath.h). A parsed file is kept between reads only while its
 // identity, size and modification times are unchanged, and only if it was
 // last changed well before it was read (a change in the same clock tick may
-// leave the time stamps as they were), or it is the file this store itself
-// has just put in place under a new identity. So every read() sees the
-// file's current content, also after another program changed it.
+// leave the time stamps as they were), or it is one of the files this store
+// itself has just put in place, whose identity it holds (filesystem::FileHold)
+// so that no other file can take it over. So every read() sees the file's
+// current content, also after another program changed it.
 //
 // Every change holds the store's save lock from the moment it reads the file
 // until it has put the new file in place, and every instance of the program
@@ -94,18 +95,23 @@ private:
     struct CachedFile {
         filesystem::Identity identity;
         std::shared_ptr<IniDocument> document;
+        filesystem::FileHold hold; // for a file this store put in place
     };
-    // read() of a resolved path.
-    std::shared_ptr<const IniDocument> readHost(const std::string& hostPath);
+    // read() of a resolved path; *unreadable is set (when given) for a file
+    // that exists but can't be read.
+    std::shared_ptr<const IniDocument> readHost(const std::string& hostPath, bool* unreadable);
     void remember(const std::string& hostPath, const filesystem::Identity& identity,
-                  std::shared_ptr<IniDocument> document);
+                  std::shared_ptr<IniDocument> document, filesystem::FileHold hold = {});
+    // Remembers a file this store has put in place, holding its identity;
+    // only the latest few stay held, the others leave the cache.
+    void rememberPlaced(const std::string& hostPath, filesystem::PlacedFile placed,
+                        std::shared_ptr<IniDocument> document);
     // Takes the save lock for a change of that Windows path.
     filesystem::FileLock lockFor(std::string_view windowsPath);
-    // The file's content for a change, read under the lock.
-    IniDocument currentContent(const Change& change);
 
     std::string lockDirectory_;
     std::chrono::milliseconds lockWait_;
     PathResolver paths_;
     std::unordered_map<std::string, CachedFile> files_;
+    std::vector<std::string> placed_; // cached files this store put in place, oldest first
 };
