@@ -59,17 +59,8 @@ void BM_StartupReads(benchmark::State& state)
 // The lower bound: list the directory, read and parse every file once.
 void BM_ReadEveryFileOnce(benchmark::State& state)
 {
-    for (auto _ : state) {
-        auto listing = filesystem::listDirectory("sentova/surveillanceunits");
-        for (const auto& name : listing->names) {
-            IniDocument doc(filesystem::readFile("sentova/surveillanceunits/" + name)->bytes);
-            benchmark::DoNotOptimize(doc);
-        }
-        for (const char* file : {"sentova/config/priority.ini", "sentova/config/AlarmTarget.Ini"}) {
-            IniDocument doc(filesystem::readFile(file)->bytes);
-            benchmark::DoNotOptimize(doc);
-        }
-    }
+    for (auto _ : state)
+        readAndParseEveryFileOnce();
 }
 
 // What the platform's profile functions do: open, read and parse the file

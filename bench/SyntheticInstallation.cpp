@@ -1,5 +1,10 @@
 #include "bench/SyntheticInstallation.h"
 
+#include "config/FileSystem.h"
+#include "config/IniDocument.h"
+
+#include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -68,4 +73,17 @@ void SyntheticInstallation::writeBelow(const std::string& root) const
     // The store trusts a cached file only once it was last changed more than
     // two seconds before it was read; an installation in use is older.
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+}
+
+void readAndParseEveryFileOnce()
+{
+    auto listing = filesystem::listDirectory("sentova/surveillanceunits");
+    for (const auto& name : listing->names) {
+        IniDocument doc(filesystem::readFile("sentova/surveillanceunits/" + name)->bytes);
+        benchmark::DoNotOptimize(doc);
+    }
+    for (const char* file : {"sentova/config/priority.ini", "sentova/config/AlarmTarget.Ini"}) {
+        IniDocument doc(filesystem::readFile(file)->bytes);
+        benchmark::DoNotOptimize(doc);
+    }
 }

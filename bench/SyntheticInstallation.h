@@ -22,3 +22,7 @@ struct SyntheticInstallation {
     // The name of the last device of "Large.ini".
     std::string lastLargeDevice() const;
 };
+
+// The floor of any start on an installation in the working directory: lists
+// the unit directory and reads and parses every file once.
+void readAndParseEveryFileOnce();

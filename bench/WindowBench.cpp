@@ -55,17 +55,8 @@ void BM_WindowStartupSynthetic(benchmark::State& state) { startWindows(state, sy
 void BM_ReadEveryFileOnce(benchmark::State& state)
 {
     fs::current_path(syntheticRoot);
-    for (auto _ : state) {
-        auto listing = filesystem::listDirectory("sentova/surveillanceunits");
-        for (const auto& name : listing->names) {
-            IniDocument doc(filesystem::readFile("sentova/surveillanceunits/" + name)->bytes);
-            benchmark::DoNotOptimize(doc);
-        }
-        for (const char* file : {"sentova/config/priority.ini", "sentova/config/AlarmTarget.Ini"}) {
-            IniDocument doc(filesystem::readFile(file)->bytes);
-            benchmark::DoNotOptimize(doc);
-        }
-    }
+    for (auto _ : state)
+        readAndParseEveryFileOnce();
 }
 
 void BM_DeviceClick(benchmark::State& state)
