@@ -79,11 +79,11 @@ void readAndParseEveryFileOnce()
 {
     auto listing = filesystem::listDirectory("sentova/surveillanceunits");
     for (const auto& name : listing->names) {
-        IniDocument doc(filesystem::readFile("sentova/surveillanceunits/" + name)->bytes);
+        IniDocument doc(std::move(filesystem::readFile("sentova/surveillanceunits/" + name)->bytes));
         benchmark::DoNotOptimize(doc);
     }
     for (const char* file : {"sentova/config/priority.ini", "sentova/config/AlarmTarget.Ini"}) {
-        IniDocument doc(filesystem::readFile(file)->bytes);
+        IniDocument doc(std::move(filesystem::readFile(file)->bytes));
         benchmark::DoNotOptimize(doc);
     }
 }

@@ -138,7 +138,9 @@ Status status(const std::string& path)
 
 std::optional<Content> readFile(const std::string& path)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that opening a FIFO or device of that name returns at
+    // once (and is then refused as no regular file) instead of waiting.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.fd < 0)
         return std::nullopt;
     struct stat st {};

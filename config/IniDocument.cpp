@@ -60,17 +60,21 @@ bool isLineBreakUnit(std::string_view bytes, size_t at, size_t width)
 
 } // namespace
 
-IniDocument::IniDocument(std::string_view bytes)
+IniDocument::IniDocument(std::string_view bytes) : IniDocument(std::string(bytes)) {}
+
+IniDocument::IniDocument(std::string&& bytes)
 {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+    const std::string_view all = bytes;
+    if (all.substr(0, 3) == "\xEF\xBB\xBF") {
         encoding_ = Encoding::Utf8;
-        byteOrderMark_ = std::string(bytes.substr(0, 3));
-    } else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
+        byteOrderMark_ = std::string(all.substr(0, 3));
+    } else if (all.substr(0, 2) == "\xFF\xFE") {
         encoding_ = Encoding::Utf16Le;
-        byteOrderMark_ = std::string(bytes.substr(0, 2));
+        byteOrderMark_ = std::string(all.substr(0, 2));
     }
-    original_ = std::make_shared<const std::string>(bytes.substr(byteOrderMark_.size()));
-    const std::string_view body = *original_;
+    original_ = std::make_shared<const std::string>(std::move(bytes));
+    // The lines start after the byte-order mark, which is kept apart.
+    const std::string_view body = std::string_view(*original_).substr(byteOrderMark_.size());
     const size_t width = unitWidth();
     // A torn last unit of a UTF-16 file cannot be a character, but its byte stays.
     const size_t end = width == 2 ? body.size() & ~size_t(1) : body.size();

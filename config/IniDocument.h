@@ -31,6 +31,9 @@ public:
     IniDocument() = default;
     // The file with these bytes.
     explicit IniDocument(std::string_view bytes);
+    // The same, taking the bytes over instead of copying them.
+    explicit IniDocument(std::string&& bytes);
+    explicit IniDocument(const char* bytes) : IniDocument(std::string_view(bytes)) {}
 
     // The value as stored (trimmed, quotes kept), or nothing when the
     // section or key is missing or hidden by a line without '='.

@@ -86,6 +86,17 @@ const PathResolver::Directory* PathResolver::directory(const std::string& hostPa
 std::optional<PathResolver::Found> PathResolver::resolveDirectory(
     const std::vector<std::string>& parts, size_t count)
 {
+    std::string key;
+    for (size_t i = 0; i < count; ++i) {
+        key += cp1252::foldCase(parts[i]);
+        key += '\\';
+    }
+    if (auto known = resolvedDirectories_.find(key); known != resolvedDirectories_.end()) {
+        if (const Directory* dir = directory(known->second))
+            return Found{known->second, dir};
+        resolvedDirectories_.erase(known);
+    }
+
     Found found{".", directory(".")};
     for (size_t i = 0; i < count; ++i) {
         if (!found.dir)
@@ -98,6 +109,7 @@ std::optional<PathResolver::Found> PathResolver::resolveDirectory(
     }
     if (!found.dir)
         return std::nullopt;
+    resolvedDirectories_[key] = found.host;
     return found;
 }
 

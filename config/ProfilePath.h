@@ -10,7 +10,11 @@
 //
 // Directory listings are cached and revalidated at every resolution against
 // the directory's identity, so entries added or removed by other programs are
-// seen at once.
+// seen at once. The directories above the one that holds a file are walked
+// only while that directory can't be found where it was last: a read of a
+// file costs one status call for its directory, not one per component. So
+// a case variant of one of those directories that appears later beside the
+// one in use is not switched to until that one is gone.
 #pragma once
 
 #include "config/FileSystem.h"
@@ -62,4 +66,6 @@ private:
     std::optional<Found> resolveDirectory(const std::vector<std::string>& parts, size_t count);
 
     std::unordered_map<std::string, Directory> directories_;
+    // Upper-cased Windows path of a directory -> the host path it resolved to.
+    std::unordered_map<std::string, std::string> resolvedDirectories_;
 };

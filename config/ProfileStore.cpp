@@ -40,21 +40,29 @@ std::shared_ptr<const IniDocument> ProfileStore::read(std::string_view windowsPa
 std::shared_ptr<const IniDocument> ProfileStore::readHost(const std::string& host,
                                                           bool* unreadable)
 {
-    const filesystem::Status now = filesystem::status(host);
-    if (now.kind != filesystem::EntryKind::File) {
-        files_.erase(host);
-        return emptyDocument();
+    // A cached parse is checked against the file's status; a file not in the
+    // cache is read straight away, since the read takes the file's identity
+    // itself and a status call before it would only repeat that.
+    if (auto it = files_.find(host); it != files_.end()) {
+        const filesystem::Status now = filesystem::status(host);
+        if (now.kind != filesystem::EntryKind::File) {
+            files_.erase(it);
+            return emptyDocument();
+        }
+        if (it->second.identity == now.identity)
+            return it->second.document;
     }
-    if (auto it = files_.find(host); it != files_.end() && it->second.identity == now.identity)
-        return it->second.document;
 
     auto content = filesystem::readFile(host);
     if (!content) {
-        if (unreadable)
+        files_.erase(host);
+        // Missing or no regular file reads as empty; a file that is there
+        // but can't be read is told apart for the writers.
+        if (unreadable && filesystem::status(host).kind == filesystem::EntryKind::File)
             *unreadable = true;
         return emptyDocument();
     }
-    auto document = std::make_shared<IniDocument>(content->bytes);
+    auto document = std::make_shared<IniDocument>(std::move(content->bytes));
     if (content->stable)
         remember(host, content->identity, document);
     else

@@ -7,7 +7,11 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -281,7 +285,27 @@ TEST_F(GUIControlRead, SeesChangesMadeByAnotherProgramBetweenReads)
     EXPECT_EQ(control.ReadUnitDevices("U.ini")[1], "C");
 }
 
+TEST_F(GUIControlRead, SeesTheUnitDirectoryAgainAfterItMovedToAnotherSpelling)
+{
+    put(kUnits + "U.ini", "[general]\r\nNumberOf=1\r\n[device0]\r\nDeviceName=A\r\n");
+    EXPECT_EQ(control.ReadUnitDevices("U.ini")[1], "A");
+    std::filesystem::rename("sentova/surveillanceunits", "sentova/moved");
+    EXPECT_THAT(control.ReadUnitDevices("U.ini"), IsEmpty());
+    std::filesystem::rename("sentova/moved", "sentova/SurveillanceUnits");
+    EXPECT_EQ(control.ReadUnitDevices("U.ini")[1], "A");
+}
+
 #ifndef _WIN32
+// A FIFO under a unit file's name is no file: it reads as empty, at once.
+TEST_F(GUIControlRead, FifoUnderAUnitFileNameReadsAsEmpty)
+{
+    put(kUnits + "Room1.ini", kRoom1);
+    ASSERT_EQ(::mkfifo((kUnits + "Pipe.ini").c_str(), 0600), 0);
+    EXPECT_THAT(control.ReadUnitDevices("Pipe.ini"), IsEmpty());
+    EXPECT_THAT(control.ReadDeviceNames("Pipe.ini"), IsEmpty());
+    EXPECT_EQ(control.ReadUnitDevices("Room1.ini").size(), 10u);
+}
+
 // Only a file system that tells letter case apart can hold both spellings.
 TEST_F(GUIControlRead, CaseVariantsOnDiskAlwaysResolveToTheSameFile)
 {
