@@ -3,22 +3,26 @@
 #include <QStyle>
 #include <QToolButton>
 
+namespace {
+
+const struct {
+    const char* name;
+    QStyle::StandardPixmap icon;
+    const char* tip;
+} kButtons[] = {
+    {"First", QStyle::SP_MediaSkipBackward, "First record"},
+    {"Prior", QStyle::SP_MediaSeekBackward, "Prior record"},
+    {"Next", QStyle::SP_MediaSeekForward, "Next record"},
+    {"Last", QStyle::SP_MediaSkipForward, "Last record"},
+    {"Cancel", QStyle::SP_DialogCancelButton, "Cancel edit"},
+};
+
+} // namespace
+
 RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
-    const struct {
-        const char* name;
-        QStyle::StandardPixmap icon;
-        const char* tip;
-    } kinds[] = {
-        {"First", QStyle::SP_MediaSkipBackward, "First record"},
-        {"Prior", QStyle::SP_MediaSeekBackward, "Prior record"},
-        {"Next", QStyle::SP_MediaSeekForward, "Next record"},
-        {"Last", QStyle::SP_MediaSkipForward, "Last record"},
-        {"Cancel", QStyle::SP_DialogCancelButton, "Cancel edit"},
-    };
-    for (const auto& kind : kinds) {
+    for (const auto& kind : kButtons) {
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(kind.name));
-        button->setIcon(style()->standardIcon(kind.icon));
         button->setToolTip(QString::fromLatin1(kind.tip));
         button->setEnabled(false);
         buttons_.append(button);
@@ -27,6 +31,18 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent) {
 
 QList<QToolButton*> RecordNavigator::buttons() const {
     return buttons_;
+}
+
+// The icons are taken when the navigator is first shown, not when it is
+// made: the style decodes them from image files, and the window opens with
+// the navigator's page out of view.
+void RecordNavigator::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (iconsSet_)
+        return;
+    iconsSet_ = true;
+    for (int i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setIcon(style()->standardIcon(kButtons[i].icon));
 }
 
 void RecordNavigator::resizeEvent(QResizeEvent* event) {

@@ -1,5 +1,6 @@
 // A record navigator: a row of five equal buttons (first, previous, next,
-// last, cancel). It is bound to no data, so every button is disabled.
+// last, cancel) showing the style's icons. It is bound to no data, so every
+// button is disabled.
 #pragma once
 
 #include <QWidget>
@@ -16,7 +17,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QList<QToolButton*> buttons_;
+    bool iconsSet_ = false;
 };
