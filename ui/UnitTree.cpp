@@ -16,10 +16,36 @@ namespace {
 
 const QString kAlarmUnitNode = QStringLiteral("Alarm Unit");
 
+// A node that holds its one text itself. setText() would store it in lists
+// of columns and roles that QTreeWidgetItem makes for every node, the most
+// part of making a node; a large installation's tree has tens of thousands.
+// A change of the text goes to QTreeWidgetItem, which then keeps it and
+// tells the view as usual.
+class TextNode : public QTreeWidgetItem {
+public:
+    explicit TextNode(QString text) : text_(std::move(text)) {}
+
+    QVariant data(int column, int role) const override {
+        if (!handedOver_ && column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return text_;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override {
+        if (!handedOver_ && column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            handedOver_ = true;
+            text_ = QString();
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    QString text_;
+    bool handedOver_ = false;
+};
+
 QTreeWidgetItem* textNode(const std::string& fileText) {
-    auto* node = new QTreeWidgetItem;
-    node->setText(0, fromFileText(fileText));
-    return node;
+    return new TextNode(fromFileText(fileText));
 }
 
 // The node at position index of all nodes taken depth first, or nullptr;

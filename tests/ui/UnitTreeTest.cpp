@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
 
 namespace {
 
@@ -58,6 +59,24 @@ TEST_F(UnitTreeTest, UnitsInListOrderWithTheirDevicesThenAlarmUnit) {
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         EXPECT_FALSE(tree->topLevelItem(i)->isExpanded()) << i;
     EXPECT_TRUE(tree->selectedItems().isEmpty());
+}
+
+// Nodes hold their text as any tree item does: the view shows it, and a
+// change of it shows at once.
+TEST_F(UnitTreeTest, NodeTextsReachTheViewAndFollowChanges) {
+    QTreeWidget* tree = form->TreeView1;
+    QTreeWidgetItem* device = tree->topLevelItem(0)->child(1);
+    const QModelIndex index = tree->indexFromItem(device);
+    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), "A2");
+    EXPECT_EQ(index.data(Qt::EditRole).toString(), "A2");
+    QSignalSpy changed(tree->model(), &QAbstractItemModel::dataChanged);
+    device->setText(0, QStringLiteral("Renamed"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(device->text(0), "Renamed");
+    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), "Renamed");
+    device->setData(0, Qt::ToolTipRole, QStringLiteral("tip"));
+    EXPECT_EQ(device->text(0), "Renamed");
+    EXPECT_EQ(device->toolTip(0), "tip");
 }
 
 // The tree reads only the device names; they are exactly the second of each
