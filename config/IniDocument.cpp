@@ -2,6 +2,7 @@
 
 #include "config/Cp1252.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -36,9 +37,9 @@ std::string_view untilNul(std::string_view s) { return s.substr(0, s.find('\0'))
 
 std::string_view lookupName(std::string_view s) { return trim(untilNul(s)); }
 
-// Lines a section is given room for at once: a header and a handful of keys,
-// as the system's sections hold.
-constexpr size_t kTypicalSectionLines = 8;
+// Fewest bytes of a typical line (the system's files average 13), for the
+// room the lines are given at once; more lines grow the list by doubling.
+constexpr size_t kTypicalLineBytes = 12;
 
 // FNV-1a over the upper-cased bytes: names that match share a hash.
 uint64_t foldedHash(std::string_view name)
@@ -79,6 +80,7 @@ IniDocument::IniDocument(std::string&& bytes)
     // A torn last unit of a UTF-16 file cannot be a character, but its byte stays.
     const size_t end = width == 2 ? body.size() & ~size_t(1) : body.size();
 
+    lines_.reserve(end / kTypicalLineBytes + 1);
     size_t pos = 0;
     while (pos < end) {
         size_t contentEnd = pos;
@@ -89,12 +91,15 @@ IniDocument::IniDocument(std::string&& bytes)
             lineEnd += width;
         Line line = makeLine(body.data() + pos, lineEnd - pos, contentEnd - pos);
         if (line.kind == Kind::Header) {
-            indexSection(name(line), sections_.size());
-            sections_.emplace_back().reserve(kTypicalSectionLines);
+            sectionsByHash_.emplace_back(foldedHash(name(line)),
+                                         static_cast<uint32_t>(sections_.size()));
+            sections_.push_back(Section{static_cast<uint32_t>(lines_.size()), 0});
         }
-        sections_.back().push_back(std::move(line));
+        lines_.push_back(line);
+        ++sections_.back().count;
         pos = lineEnd;
     }
+    std::sort(sectionsByHash_.begin(), sectionsByHash_.end());
 }
 
 IniDocument::Line IniDocument::makeLine(const char* data, size_t size, size_t contentBytes)
@@ -123,7 +128,9 @@ IniDocument::Line IniDocument::makeOwnedLine(std::string bytes, size_t contentBy
 
 void IniDocument::indexSection(std::string_view sectionName, size_t index)
 {
-    sectionsByHash_.emplace(foldedHash(sectionName), static_cast<uint32_t>(index));
+    const std::pair<uint64_t, uint32_t> entry(foldedHash(sectionName), static_cast<uint32_t>(index));
+    sectionsByHash_.insert(std::upper_bound(sectionsByHash_.begin(), sectionsByHash_.end(), entry),
+                           entry);
 }
 
 void IniDocument::classify(Line& line) const
@@ -193,18 +200,17 @@ std::string IniDocument::encode(std::string_view t) const
 const IniDocument::Section* IniDocument::findSection(std::string_view sectionName) const
 {
     const std::string_view wanted = lookupName(sectionName);
-    const auto [first, last] = sectionsByHash_.equal_range(foldedHash(wanted));
-    const Section* found = nullptr;
-    uint32_t foundIndex = 0;
-    for (auto it = first; it != last; ++it) {
+    const uint64_t hash = foldedHash(wanted);
+    // Entries of one hash are in file order, so the first that matches is
+    // the first section of that name.
+    auto it = std::lower_bound(sectionsByHash_.begin(), sectionsByHash_.end(),
+                               std::pair<uint64_t, uint32_t>(hash, 0));
+    for (; it != sectionsByHash_.end() && it->first == hash; ++it) {
         const Section& candidate = sections_[it->second];
-        if ((!found || it->second < foundIndex) &&
-            cp1252::equalsIgnoringCase(name(candidate.front()), wanted)) {
-            found = &candidate;
-            foundIndex = it->second;
-        }
+        if (cp1252::equalsIgnoringCase(name(lineOf(candidate, 0)), wanted))
+            return &candidate;
     }
-    return found;
+    return nullptr;
 }
 
 IniDocument::Section* IniDocument::findSection(std::string_view sectionName)
@@ -224,8 +230,8 @@ std::optional<std::string_view> IniDocument::storedValueIn(const Section* sectio
     if (!section)
         return std::nullopt;
     const std::string_view wanted = lookupName(key);
-    for (size_t i = 1; i < section->size(); ++i) {
-        const Line& line = (*section)[i];
+    for (size_t i = 1; i < section->count; ++i) {
+        const Line& line = lineOf(*section, i);
         if (line.kind != Kind::Key && line.kind != Kind::Other)
             continue;
         if (!cp1252::equalsIgnoringCase(name(line), wanted))
@@ -291,8 +297,8 @@ bool IniDocument::writeString(std::string_view sectionName, std::string_view key
     Section& section = *found;
     const std::string_view wanted = trim(keyName);
     size_t lastContent = 0;
-    for (size_t i = 1; i < section.size(); ++i) {
-        Line& line = section[i];
+    for (size_t i = 1; i < section.count; ++i) {
+        Line& line = lineOf(section, i);
         if (line.kind != Kind::Blank)
             lastContent = i;
         if (line.kind != Kind::Key && line.kind != Kind::Other)
@@ -311,7 +317,7 @@ bool IniDocument::writeString(std::string_view sectionName, std::string_view key
 
     // A new key goes after the section's last non-blank line, taking over
     // that line's trailing blank lines.
-    Line& before = section[lastContent];
+    Line& before = lineOf(section, lastContent);
     const std::string breakRun(before.data + before.contentBytes, before.size - before.contentBytes);
     const std::string crlf = encode("\r\n");
     std::string rest;
@@ -332,7 +338,11 @@ bool IniDocument::writeString(std::string_view sectionName, std::string_view key
     const size_t contentBytes = raw.size();
     raw += crlf + rest;
     Line added = makeOwnedLine(std::move(raw), contentBytes);
-    section.insert(section.begin() + static_cast<std::ptrdiff_t>(lastContent) + 1, std::move(added));
+    const size_t at = section.first + lastContent + 1;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), added);
+    ++section.count;
+    for (Section* later = &section + 1; later != sections_.data() + sections_.size(); ++later)
+        ++later->first;
     return true;
 }
 
@@ -340,27 +350,24 @@ void IniDocument::appendSection(std::string_view sectionName, std::string_view k
                                 std::string_view newValue)
 {
     const std::string crlf = encode("\r\n");
-    for (auto s = sections_.rbegin(); s != sections_.rend(); ++s) {
-        if (s->empty())
-            continue;
-        Line& last = s->back();
+    if (!lines_.empty()) {
+        Line& last = lines_.back();
         if (last.size == last.contentBytes) {
             // The file did not end with a line break.
             std::string raw(last.data, last.size);
             raw += crlf;
             last = makeOwnedLine(std::move(raw), last.contentBytes);
         }
-        break;
     }
     std::string header = encode("[" + std::string(sectionName) + "]");
     const size_t headerBytes = header.size();
-    Section section;
-    section.push_back(makeOwnedLine(header + crlf, headerBytes));
+    const Section section{static_cast<uint32_t>(lines_.size()), 2};
+    lines_.push_back(makeOwnedLine(header + crlf, headerBytes));
     std::string key = encode(std::string(keyName) + "=" + std::string(newValue));
     const size_t keyBytes = key.size();
-    section.push_back(makeOwnedLine(key + crlf, keyBytes));
-    indexSection(name(section.front()), sections_.size());
-    sections_.push_back(std::move(section));
+    lines_.push_back(makeOwnedLine(key + crlf, keyBytes));
+    indexSection(name(lineOf(section, 0)), sections_.size());
+    sections_.push_back(section);
 }
 
 std::vector<std::string_view> IniDocument::pieces() const
@@ -375,9 +382,8 @@ std::vector<std::string_view> IniDocument::pieces() const
             out.emplace_back(data, size);
     };
     add(byteOrderMark_.data(), byteOrderMark_.size());
-    for (const Section& s : sections_)
-        for (const Line& l : s)
-            add(l.data, l.size);
+    for (const Line& l : lines_)
+        add(l.data, l.size);
     // A torn last unit of a UTF-16 file belongs to no line but stays.
     if (encoding_ == Encoding::Utf16Le && original_ && original_->size() % 2)
         add(original_->data() + original_->size() - 1, 1);

@@ -19,7 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class IniDocument {
@@ -87,10 +87,16 @@ private:
         uint32_t nameBegin = 0, nameEnd = 0, valueBegin = 0, valueEnd = 0;
         uint32_t decoded = 0; // files with a byte-order mark: index of the Windows-1252 content
     };
-    // The lines of one section, its header first; section 0 holds the lines
-    // before the first header and has no header.
-    using Section = std::vector<Line>;
+    // The lines of one section, lines_[first, first + count), its header
+    // first; section 0 holds the lines before the first header and has no
+    // header. Sections follow each other in file order.
+    struct Section {
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
 
+    const Line& lineOf(const Section& section, size_t i) const { return lines_[section.first + i]; }
+    Line& lineOf(const Section& section, size_t i) { return lines_[section.first + i]; }
     std::optional<std::string_view> storedValueIn(const Section* section,
                                                   std::string_view key) const;
     std::string_view text(const Line& line) const;
@@ -111,9 +117,13 @@ private:
     std::shared_ptr<const std::string> original_;
     std::vector<std::shared_ptr<const std::string>> written_;
     std::vector<std::string> decodedTexts_; // line contents of a file with a byte-order mark
+    // All lines in file order, and the sections they form. A document holds
+    // a few blocks, not one per section or line: a large installation keeps
+    // a thousand parsed files at once.
+    std::vector<Line> lines_;
     std::vector<Section> sections_{Section{}};
-    // Hash of the upper-cased section name -> sections of that hash, in file order.
-    std::unordered_multimap<uint64_t, uint32_t> sectionsByHash_;
+    // (Hash of the upper-cased section name, section index), sorted.
+    std::vector<std::pair<uint64_t, uint32_t>> sectionsByHash_;
 };
 
 // The reads of IniDocument within one section; a missing section reads every
