@@ -2,7 +2,8 @@
 // change it and put the change in place atomically.
 //
 // Files are named by Windows paths relative to the working directory (see
-// ProfilePath.h). A parsed file is kept between reads only while its
+// ProfilePath.h). The parses of the few files read or written last are kept
+// for the reads to come. A parsed file is kept between reads only while its
 // identity, size and modification times are unchanged, and only if it was
 // last changed well before it was read (a change in the same clock tick may
 // leave the time stamps as they were), or it is one of the files this store
@@ -100,12 +101,12 @@ private:
     // read() of a resolved path; *unreadable is set (when given) for a file
     // that exists but can't be read.
     std::shared_ptr<const IniDocument> readHost(const std::string& hostPath, bool* unreadable);
+    // Caches a parse, with the hold of a file this store put in place; only
+    // the latest few files stay cached.
     void remember(const std::string& hostPath, const filesystem::Identity& identity,
                   std::shared_ptr<IniDocument> document, filesystem::FileHold hold = {});
-    // Remembers a file this store has put in place, holding its identity;
-    // only the latest few stay held, the others leave the cache.
-    void rememberPlaced(const std::string& hostPath, filesystem::PlacedFile placed,
-                        std::shared_ptr<IniDocument> document);
+    // Drops a file's parse from the cache.
+    void forget(const std::string& hostPath);
     // Takes the save lock for a change of that Windows path.
     filesystem::FileLock lockFor(std::string_view windowsPath);
 
@@ -113,5 +114,5 @@ private:
     std::chrono::milliseconds lockWait_;
     PathResolver paths_;
     std::unordered_map<std::string, CachedFile> files_;
-    std::vector<std::string> placed_; // cached files this store put in place, oldest first
+    std::vector<std::string> cachedOrder_; // the keys of files_, oldest first
 };
