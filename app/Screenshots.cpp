@@ -11,7 +11,7 @@
 #include <QScrollArea>
 #include <QTextStream>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -46,9 +46,10 @@ int main(int argc, char* argv[]) {
 
     // The device settings page shows the first device of the first unit, as
     // after a click on it in the tree.
-    if (QTreeWidgetItem* unit = form.TreeView1->topLevelItem(0); unit && unit->childCount() > 0) {
-        unit->setExpanded(true);
-        form.TreeView1->setCurrentItem(unit->child(0));
+    const QModelIndex unit = form.TreeView1->model()->index(0, 0);
+    if (const QModelIndex device = form.TreeView1->model()->index(0, 0, unit); device.isValid()) {
+        form.TreeView1->expand(unit);
+        form.TreeView1->setCurrentIndex(device);
         form.TreeView1Click(form.TreeView1);
     }
 

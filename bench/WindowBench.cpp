@@ -18,7 +18,7 @@
 #include "ui/SentovaMain.h"
 
 #include <QApplication>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <filesystem>
 #include <memory>
@@ -66,17 +66,18 @@ void BM_DeviceClick(benchmark::State& state)
     form.show();
     QApplication::processEvents();
     const QString unit = QStringLiteral("Large");
-    QTreeWidgetItem* device = nullptr;
-    for (int i = 0; i < form.TreeView1->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* node = form.TreeView1->topLevelItem(i);
-        if (node->text(0) == unit)
-            device = node->child(node->childCount() - 1);
+    const QAbstractItemModel* nodes = form.TreeView1->model();
+    QModelIndex device;
+    for (int i = 0; i < nodes->rowCount(); ++i) {
+        const QModelIndex node = nodes->index(i, 0);
+        if (node.data().toString() == unit)
+            device = nodes->index(nodes->rowCount(node) - 1, 0, node);
     }
-    if (!device) {
+    if (!device.isValid()) {
         state.SkipWithError("no device node for the 1,000-device unit");
         return;
     }
-    form.TreeView1->setCurrentItem(device);
+    form.TreeView1->setCurrentIndex(device);
     for (auto _ : state) {
         form.TreeView1Click(form.TreeView1);
         QApplication::processEvents();

@@ -7,7 +7,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidgetItem>
+#include <QModelIndex>
 
 #include <algorithm>
 
@@ -69,9 +69,9 @@ void TForm1::DeviceAlarmLimits() {
 // fails leaves no other device's values under these names for a save to copy.
 // Throws ListIndexError (2) when the unit file no longer holds the device and
 // IntegerConversionError when its AlarmModes is not an integer.
-void TForm1::ChangeDeviceDatasToDeviceSettings(QTreeWidgetItem* node) {
-    const QString device = node->text(0);
-    const QString unit = node->parent() ? node->parent()->text(0) : QString();
+void TForm1::ChangeDeviceDatasToDeviceSettings(const QModelIndex& node) {
+    const QString device = node.data().toString();
+    const QString unit = node.parent().data().toString();
     // Names and type are shown as stored, never read as markup.
     for (QLabel* label :
          {LabelDeviceSettingsDeviceName, LabelDeviceSettingsUnitName, LabelDeviceType})

@@ -8,12 +8,14 @@
 #include "ui/RecordNavigator.h"
 #include "ui/StoredPicture.h"
 #include "ui/StringGrid.h"
+#include "ui/UnitTreeModel.h"
 #include "ui_SentovaMain.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -69,6 +71,8 @@ TForm1::TForm1(QWidget* aboutWindow, QWidget* parent)
 
     LabelDateAndTime = m_ui->LabelDateAndTime;
     TreeView1 = m_ui->TreeView1;
+    treeNodes_ = new UnitTreeModel(TreeView1);
+    TreeView1->setModel(treeNodes_);
     PageControl1 = m_ui->PageControl1;
     Label1 = m_ui->Label1;
     StringGridLatestAlarms = m_ui->StringGridLatestAlarms;

@@ -23,6 +23,7 @@ class HideablePages;
 class ImageBox;
 class RecordNavigator;
 class StringGrid;
+class UnitTreeModel;
 class TGUIControl;
 
 class QAction;
@@ -34,8 +35,8 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
 class QWidget;
 
 namespace Ui {
@@ -79,7 +80,7 @@ public:
 
     // Device settings page (DeviceSettingsPage.cpp).
     void DeviceAlarmLimits();
-    void ChangeDeviceDatasToDeviceSettings(QTreeWidgetItem* node);
+    void ChangeDeviceDatasToDeviceSettings(const QModelIndex& node);
     void PutAlarmLimitToStringGrid(const std::vector<std::string>& alarmLimits);
     void ButtonSaveDeviceSettingsClick(QObject* Sender = nullptr);
 
@@ -91,7 +92,7 @@ public:
 
     // Controls of the main window.
     QLabel* LabelDateAndTime;
-    QTreeWidget* TreeView1;
+    QTreeView* TreeView1;
     HideablePages* PageControl1;
     QLabel* Label1;
     StringGrid* StringGridLatestAlarms;
@@ -179,5 +180,7 @@ private:
     std::unique_ptr<Ui::TForm1> m_ui;
     // The configuration access component; created by FormCreate.
     std::unique_ptr<TGUIControl> Control;
+    // The nodes TreeView1 shows; owned by it.
+    UnitTreeModel* treeNodes_ = nullptr;
     QWidget* aboutWindow_ = nullptr;
 };

@@ -2,86 +2,34 @@
 
 #include "config/GUIControl.h"
 #include "ui/HideablePages.h"
-#include "ui/TextCodec.h"
+#include "ui/UnitTreeModel.h"
 
-#include <QList>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
+#include <QItemSelectionModel>
+#include <QTreeView>
 
 #include <algorithm>
-
-using textcodec::fromFileText;
 
 namespace {
 
 const QString kAlarmUnitNode = QStringLiteral("Alarm Unit");
 
-// A node that holds its one text itself. setText() would store it in lists
-// of columns and roles that QTreeWidgetItem makes for every node, the most
-// part of making a node; a large installation's tree has tens of thousands.
-// A change of the text goes to QTreeWidgetItem, which then keeps it and
-// tells the view as usual.
-class TextNode : public QTreeWidgetItem {
-public:
-    explicit TextNode(QString text) : text_(std::move(text)) {}
-
-    QVariant data(int column, int role) const override {
-        if (!handedOver_ && column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
-            return text_;
-        return QTreeWidgetItem::data(column, role);
-    }
-
-    void setData(int column, int role, const QVariant& value) override {
-        if (!handedOver_ && column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
-            handedOver_ = true;
-            text_ = QString();
-        }
-        QTreeWidgetItem::setData(column, role, value);
-    }
-
-private:
-    QString text_;
-    bool handedOver_ = false;
-};
-
-QTreeWidgetItem* textNode(const std::string& fileText) {
-    return new TextNode(fromFileText(fileText));
-}
-
-// The node at position index of all nodes taken depth first, or nullptr;
-// index counts down as nodes are passed.
-QTreeWidgetItem* nodeAt(QTreeWidgetItem* node, int& index) {
-    if (index-- == 0)
-        return node;
-    for (int i = 0; i < node->childCount(); ++i) {
-        if (QTreeWidgetItem* found = nodeAt(node->child(i), index))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 // One unit node per listed entry, in list order, each with its devices in
 // file order, then "Alarm Unit". Visits the first UnitCount entries, which
-// ListUnitFiles makes the whole list. The nodes are added in one step, so a
-// large installation costs one layout pass, not one per unit.
+// ListUnitFiles makes the whole list. The nodes go to the tree in one step,
+// so a large installation costs one layout pass, not one per unit.
 void TForm1::CreateTree(const std::vector<std::string>& unitFiles) {
-    const size_t units =
+    const size_t count =
         std::min(unitFiles.size(), static_cast<size_t>(std::max(0, Control->UnitCount)));
-    QList<QTreeWidgetItem*> topLevel;
-    topLevel.reserve(static_cast<qsizetype>(units) + 1);
-    for (size_t i = 0; i < units; ++i) {
+    std::vector<UnitTreeModel::Unit> units;
+    units.reserve(count + 1);
+    for (size_t i = 0; i < count; ++i) {
         const std::string& fileName = unitFiles[i];
-        QTreeWidgetItem* unit = textNode(Control->UnitNameFromFileName(fileName));
-        QList<QTreeWidgetItem*> devices;
-        for (const std::string& device : GetSubNodeNames(fileName))
-            devices.append(textNode(device));
-        unit->addChildren(devices);
-        topLevel.append(unit);
+        units.push_back({Control->UnitNameFromFileName(fileName), GetSubNodeNames(fileName)});
     }
-    topLevel.append(new QTreeWidgetItem(QStringList{kAlarmUnitNode}));
-    TreeView1->addTopLevelItems(topLevel);
+    units.push_back({kAlarmUnitNode.toStdString(), {}});
+    treeNodes_->setUnits(std::move(units));
 }
 
 // The DeviceName of every counted device section, empty ones included: the
@@ -98,12 +46,12 @@ std::vector<std::string> TForm1::GetSubNodeNames(const std::string& unitFileName
 // tabs, hides the alarm unit tab and then loads the device, so the tabs are
 // switched even when the load fails.
 void TForm1::TreeView1Click(QObject*) {
-    const QList<QTreeWidgetItem*> selected = TreeView1->selectedItems();
+    const QModelIndexList selected = TreeView1->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return;
-    QTreeWidgetItem* node = selected.first();
-    if (!node->parent()) {
-        if (node->text(0) == kAlarmUnitNode) {
+    const QModelIndex node = selected.first();
+    if (!node.parent().isValid()) {
+        if (node.data().toString() == kAlarmUnitNode) {
             PageControl1->hideTab(TabSheet1);
             PageControl1->hideTab(TabSheet2);
             PageControl1->hideTab(TabSheet4);
@@ -123,9 +71,13 @@ void TForm1::TreeView1Click(QObject*) {
 int TForm1::CountSubItems(int index) {
     if (index < 0)
         return 0;
-    for (int i = 0; i < TreeView1->topLevelItemCount(); ++i) {
-        if (QTreeWidgetItem* node = nodeAt(TreeView1->topLevelItem(i), index))
-            return node->childCount();
+    for (int unit = 0; unit < treeNodes_->rowCount(); ++unit) {
+        const int devices = treeNodes_->rowCount(treeNodes_->index(unit, 0));
+        if (index == 0)
+            return devices;
+        if (index <= devices)
+            return 0; // a device node
+        index -= devices + 1;
     }
     return 0;
 }

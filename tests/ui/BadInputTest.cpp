@@ -82,13 +82,14 @@ std::map<std::string, std::string> snapshot() {
 }
 
 // The tree as lines: each unit, then its devices indented.
-QStringList treeLines(const QTreeWidget* tree) {
+QStringList treeLines(const QTreeView* tree) {
     QStringList lines;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* unit = tree->topLevelItem(i);
-        lines.append(unit->text(0));
-        for (int c = 0; c < unit->childCount(); ++c)
-            lines.append(QStringLiteral("  ") + unit->child(c)->text(0));
+    const QAbstractItemModel* nodes = tree->model();
+    for (int i = 0; i < nodes->rowCount(); ++i) {
+        const QModelIndex unit = nodes->index(i, 0);
+        lines.append(unit.data().toString());
+        for (const QString& device : childTexts(tree, unit))
+            lines.append(QStringLiteral("  ") + device);
     }
     return lines;
 }

@@ -1,3 +1,4 @@
+#include "WindowDriving.h"
 #include "WindowFixture.h"
 
 #include "ui/HideablePages.h"
@@ -20,7 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -57,8 +58,7 @@ TEST_F(MainWindowTest, WithoutDataRootTheTreeHoldsOnlyTheAlarmUnit) {
     QDir(QStringLiteral("sentova")).removeRecursively();
     form = std::make_unique<TForm1>(about.get());
     EXPECT_TRUE(failures.isEmpty());
-    ASSERT_EQ(form->TreeView1->topLevelItemCount(), 1);
-    EXPECT_EQ(form->TreeView1->topLevelItem(0)->text(0), QStringLiteral("Alarm Unit"));
+    EXPECT_EQ(childTexts(form->TreeView1), QStringList{QStringLiteral("Alarm Unit")});
 }
 
 TEST_F(MainWindowTest, TickWritesDateSpaceTime) {
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, LayoutHoldsEveryNamedControl) {
         const char* text;
     } controls[] = {
         {"LabelDateAndTime", "QLabel", 16, 8, -1, -1, ""},
-        {"TreeView1", "QTreeWidget", 16, 32, 153, 353, nullptr},
+        {"TreeView1", "QTreeView", 16, 32, 153, 353, nullptr},
         {"PageControl1", "HideablePages", 176, 16, 857, 657, nullptr},
         {"Label1", "QLabel", 24, 600, -1, -1, "Latest Alarms"},
         {"StringGridLatestAlarms", "StringGrid", 32, 688, 529, 120, nullptr},

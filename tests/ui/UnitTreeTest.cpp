@@ -6,25 +6,19 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QSignalSpy>
 
 namespace {
 
 const QStringList kDeviceTabs{"Real-Time values", "Device Settings", "Search From Log"};
 const QStringList kAlarmUnitTabs{"Alarm Unit Configuration"};
 
-QStringList topLevelTexts(const QTreeWidget* tree) {
-    QStringList texts;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        texts << tree->topLevelItem(i)->text(0);
-    return texts;
+QStringList topLevelTexts(const QTreeView* tree) {
+    return childTexts(tree);
 }
 
-QStringList childTexts(const QTreeWidgetItem* node) {
-    QStringList texts;
-    for (int i = 0; i < node->childCount(); ++i)
-        texts << node->child(i)->text(0);
-    return texts;
+// The texts of the children of the top-level node at row.
+QStringList unitChildTexts(const QTreeView* tree, int row) {
+    return childTexts(tree, tree->model()->index(row, 0));
 }
 
 // The tree fixture lists a.ini, "Alarm Unit.ini", b.ini (its second device
@@ -39,8 +33,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
-    QTreeWidgetItem* alarmUnitNode() const {
-        return form->TreeView1->topLevelItem(form->TreeView1->topLevelItemCount() - 1);
+    QModelIndex alarmUnitNode() const {
+        const QAbstractItemModel* nodes = form->TreeView1->model();
+        return nodes->index(nodes->rowCount() - 1, 0);
     }
     QString loadedDevice() const { return form->LabelDeviceSettingsDeviceName->text(); }
     QStringList tabs() const { return tabTitles(form->PageControl1); }
@@ -49,34 +44,34 @@ protected:
 
 TEST_F(UnitTreeTest, UnitsInListOrderWithTheirDevicesThenAlarmUnit) {
     EXPECT_TRUE(failures.isEmpty()) << lines(failures);
-    const QTreeWidget* tree = form->TreeView1;
+    const QTreeView* tree = form->TreeView1;
     EXPECT_EQ(topLevelTexts(tree), (QStringList{"a", "Alarm Unit", "b", "Hall", "Alarm Unit"}));
-    EXPECT_EQ(childTexts(tree->topLevelItem(0)), (QStringList{"A1", "A2"}));
-    EXPECT_EQ(childTexts(tree->topLevelItem(1)), (QStringList{"Siren"}));
-    EXPECT_EQ(childTexts(tree->topLevelItem(2)), (QStringList{"B1", ""}));
-    EXPECT_EQ(childTexts(tree->topLevelItem(3)), (QStringList{"Lamp"})); // read from Hall.cfg
-    EXPECT_EQ(tree->topLevelItem(4)->childCount(), 0);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        EXPECT_FALSE(tree->topLevelItem(i)->isExpanded()) << i;
-    EXPECT_TRUE(tree->selectedItems().isEmpty());
+    EXPECT_EQ(unitChildTexts(tree, 0), (QStringList{"A1", "A2"}));
+    EXPECT_EQ(unitChildTexts(tree, 1), (QStringList{"Siren"}));
+    EXPECT_EQ(unitChildTexts(tree, 2), (QStringList{"B1", ""}));
+    EXPECT_EQ(unitChildTexts(tree, 3), (QStringList{"Lamp"})); // read from Hall.cfg
+    EXPECT_TRUE(unitChildTexts(tree, 4).isEmpty());
+    for (int i = 0; i < tree->model()->rowCount(); ++i)
+        EXPECT_FALSE(tree->isExpanded(tree->model()->index(i, 0))) << i;
+    EXPECT_FALSE(tree->selectionModel()->hasSelection());
 }
 
-// Nodes hold their text as any tree item does: the view shows it, and a
-// change of it shows at once.
-TEST_F(UnitTreeTest, NodeTextsReachTheViewAndFollowChanges) {
-    QTreeWidget* tree = form->TreeView1;
-    QTreeWidgetItem* device = tree->topLevelItem(0)->child(1);
-    const QModelIndex index = tree->indexFromItem(device);
-    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), "A2");
-    EXPECT_EQ(index.data(Qt::EditRole).toString(), "A2");
-    QSignalSpy changed(tree->model(), &QAbstractItemModel::dataChanged);
-    device->setText(0, QStringLiteral("Renamed"));
-    EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(device->text(0), "Renamed");
-    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), "Renamed");
-    device->setData(0, Qt::ToolTipRole, QStringLiteral("tip"));
-    EXPECT_EQ(device->text(0), "Renamed");
-    EXPECT_EQ(device->toolTip(0), "tip");
+// Nodes show their names as they are, for display and edit alike, and can
+// be selected but not edited.
+TEST_F(UnitTreeTest, NodesShowTheirNamesAndCanBeSelectedOnly) {
+    const QAbstractItemModel* nodes = form->TreeView1->model();
+    const QModelIndex unit = nodes->index(0, 0);
+    const QModelIndex device = nodes->index(1, 0, unit);
+    EXPECT_EQ(device.data(Qt::DisplayRole).toString(), "A2");
+    EXPECT_EQ(device.data(Qt::EditRole).toString(), "A2");
+    EXPECT_FALSE(device.data(Qt::ToolTipRole).isValid());
+    EXPECT_EQ(device.parent(), unit);
+    EXPECT_FALSE(unit.parent().isValid());
+    EXPECT_EQ(nodes->rowCount(device), 0);
+    EXPECT_FALSE(nodes->index(2, 0, unit).isValid());
+    EXPECT_FALSE(nodes->index(0, 1, unit).isValid());
+    EXPECT_EQ(nodes->flags(device), Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    EXPECT_EQ(form->TreeView1->editTriggers(), QAbstractItemView::NoEditTriggers);
 }
 
 // The tree reads only the device names; they are exactly the second of each
@@ -181,7 +176,7 @@ TEST_F(UnitTreeTest, UnitNamedAlarmUnitMatchesExactly) {
 // nodes or on the node already selected; the keyboard moves the selection
 // without loading.
 TEST_F(UnitTreeTest, MouseClicksLoadTheSelectedNodeAndKeysLoadNothing) {
-    QTreeWidget* tree = form->TreeView1;
+    QTreeView* tree = form->TreeView1;
     const QPoint besideNodes(10, tree->viewport()->height() - 5);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, besideNodes);
     EXPECT_EQ(tabs(), kDeviceTabs);
@@ -191,7 +186,8 @@ TEST_F(UnitTreeTest, MouseClicksLoadTheSelectedNodeAndKeysLoadNothing) {
     EXPECT_EQ(loadedDevice(), QStringLiteral("A1"));
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Down);
-    ASSERT_EQ(tree->selectedItems().value(0)->text(0), QStringLiteral("A2"));
+    ASSERT_EQ(tree->selectionModel()->selectedIndexes().value(0).data().toString(),
+              QStringLiteral("A2"));
     EXPECT_EQ(loadedDevice(), QStringLiteral("A1"));
 
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, besideNodes);

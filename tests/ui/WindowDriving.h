@@ -8,8 +8,8 @@
 
 #include <QLineEdit>
 #include <QTest>
-#include <QTreeWidget>
-#include <QTreeWidgetItem>
+#include <QAbstractItemModel>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -21,31 +21,41 @@ inline std::string lines(const QStringList& texts) {
 }
 
 // The first top-level node with text unit, or its first child with text
-// device; nullptr when there is none.
-inline QTreeWidgetItem* treeNode(QTreeWidget* tree, const QString& unit,
-                                 const QString* device = nullptr) {
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* top = tree->topLevelItem(i);
-        if (top->text(0) != unit)
+// device; an invalid index when there is none.
+inline QModelIndex treeNode(const QTreeView* tree, const QString& unit,
+                            const QString* device = nullptr) {
+    const QAbstractItemModel* nodes = tree->model();
+    for (int i = 0; i < nodes->rowCount(); ++i) {
+        const QModelIndex top = nodes->index(i, 0);
+        if (top.data().toString() != unit)
             continue;
         if (!device)
             return top;
-        for (int c = 0; c < top->childCount(); ++c) {
-            if (top->child(c)->text(0) == *device)
-                return top->child(c);
+        for (int c = 0; c < nodes->rowCount(top); ++c) {
+            if (nodes->index(c, 0, top).data().toString() == *device)
+                return nodes->index(c, 0, top);
         }
     }
-    return nullptr;
+    return {};
+}
+
+// The texts of the children of parent (of the top-level nodes for none).
+inline QStringList childTexts(const QTreeView* tree, const QModelIndex& parent = {}) {
+    QStringList texts;
+    const QAbstractItemModel* nodes = tree->model();
+    for (int i = 0; i < nodes->rowCount(parent); ++i)
+        texts << nodes->index(i, 0, parent).data().toString();
+    return texts;
 }
 
 // A left click at the centre of node, its unit expanded first as the
 // operator would.
-inline void clickNode(QTreeWidget* tree, QTreeWidgetItem* node) {
-    ASSERT_NE(node, nullptr);
-    if (node->parent())
-        node->parent()->setExpanded(true);
-    tree->scrollToItem(node);
-    const QRect rect = tree->visualItemRect(node);
+inline void clickNode(QTreeView* tree, const QModelIndex& node) {
+    ASSERT_TRUE(node.isValid());
+    if (node.parent().isValid())
+        tree->expand(node.parent());
+    tree->scrollTo(node);
+    const QRect rect = tree->visualRect(node);
     ASSERT_TRUE(rect.isValid());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
 }
