@@ -6,12 +6,22 @@
 #include "config/IntegerText.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
 int32_t boundedCount(int32_t count) { return std::min(count, TGUIControl::MaxSectionCount); }
 
-std::string numbered(const char* prefix, int64_t number) { return prefix + std::to_string(number); }
+// A section name with a number, "device12"; the start-up reads make tens of
+// thousands of them.
+std::string numbered(const char* prefix, int64_t number)
+{
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    std::string name(prefix);
+    name.append(digits, static_cast<size_t>(end - digits));
+    return name;
+}
 
 std::string limitsSection(const std::string& deviceName, int64_t m)
 {

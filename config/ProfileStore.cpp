@@ -73,18 +73,21 @@ std::shared_ptr<const IniDocument> ProfileStore::readHost(const std::string& hos
 void ProfileStore::remember(const std::string& hostPath, const filesystem::Identity& identity,
                             std::shared_ptr<IniDocument> document, filesystem::FileHold hold)
 {
-    // The oldest entry goes first; a file cached again counts as new.
-    forget(hostPath);
-    while (cachedOrder_.size() >= kMaxCachedFiles)
-        forget(cachedOrder_.front());
-    files_.emplace(hostPath, CachedFile{identity, std::move(document), std::move(hold)});
-    cachedOrder_.push_back(hostPath);
+    files_.erase(hostPath);
+    // The file cached longest ago makes room; a file cached again counts as new.
+    if (files_.size() >= kMaxCachedFiles) {
+        auto oldest = std::min_element(files_.begin(), files_.end(), [](const auto& a, const auto& b) {
+            return a.second.cachedAt < b.second.cachedAt;
+        });
+        files_.erase(oldest);
+    }
+    files_.emplace(hostPath,
+                   CachedFile{identity, std::move(document), std::move(hold), ++cacheClock_});
 }
 
 void ProfileStore::forget(const std::string& hostPath)
 {
-    if (files_.erase(hostPath) != 0)
-        cachedOrder_.erase(std::find(cachedOrder_.begin(), cachedOrder_.end(), hostPath));
+    files_.erase(hostPath);
 }
 
 void ProfileStore::Change::write(std::string_view section, std::string_view key,

@@ -24,6 +24,7 @@
 #include "config/ProfilePath.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,6 +98,7 @@ private:
         filesystem::Identity identity;
         std::shared_ptr<IniDocument> document;
         filesystem::FileHold hold; // for a file this store put in place
+        uint64_t cachedAt = 0;      // when it was cached, on the store's own clock
     };
     // read() of a resolved path; *unreadable is set (when given) for a file
     // that exists but can't be read.
@@ -114,5 +116,5 @@ private:
     std::chrono::milliseconds lockWait_;
     PathResolver paths_;
     std::unordered_map<std::string, CachedFile> files_;
-    std::vector<std::string> cachedOrder_; // the keys of files_, oldest first
+    uint64_t cacheClock_ = 0; // counts the files cached
 };
