@@ -10,8 +10,8 @@ namespace {
 // Parsed files kept for reads to come: the few files an operator's clicks and
 // saves go back to. A start that reads every unit file once lets each parse
 // go as the next comes, so its memory is reused while still in the
-// processor's cache; keeping them all made the start a third slower on a
-// thousand units. Files this store put in place are among them, each held
+// processor's cache; keeping them all made the reads of a thousand units a
+// sixth slower. Files this store put in place are among them, each held
 // open (on POSIX) so that its identity stays its own, far below any limit of
 // open files.
 constexpr size_t kMaxCachedFiles = 16;
