@@ -79,7 +79,8 @@ void readAndParseEveryFileOnce()
 {
     auto listing = filesystem::listDirectory("sentova/surveillanceunits");
     for (const auto& name : listing->names) {
-        IniDocument doc(std::move(filesystem::readFile("sentova/surveillanceunits/" + name)->bytes));
+        auto content = filesystem::readFile("sentova/surveillanceunits/" + name);
+        IniDocument doc(std::move(content->bytes));
         benchmark::DoNotOptimize(doc);
     }
     for (const char* file : {"sentova/config/priority.ini", "sentova/config/AlarmTarget.Ini"}) {

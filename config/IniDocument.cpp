@@ -128,7 +128,8 @@ IniDocument::Line IniDocument::makeOwnedLine(std::string bytes, size_t contentBy
 
 void IniDocument::indexSection(std::string_view sectionName, size_t index)
 {
-    const std::pair<uint64_t, uint32_t> entry(foldedHash(sectionName), static_cast<uint32_t>(index));
+    const std::pair<uint64_t, uint32_t> entry(foldedHash(sectionName),
+                                              static_cast<uint32_t>(index));
     sectionsByHash_.insert(std::upper_bound(sectionsByHash_.begin(), sectionsByHash_.end(), entry),
                            entry);
 }

@@ -76,9 +76,10 @@ void ProfileStore::remember(const std::string& hostPath, const filesystem::Ident
     files_.erase(hostPath);
     // The file cached longest ago makes room; a file cached again counts as new.
     if (files_.size() >= kMaxCachedFiles) {
-        auto oldest = std::min_element(files_.begin(), files_.end(), [](const auto& a, const auto& b) {
+        const auto cachedEarlier = [](const auto& a, const auto& b) {
             return a.second.cachedAt < b.second.cachedAt;
-        });
+        };
+        const auto oldest = std::min_element(files_.begin(), files_.end(), cachedEarlier);
         files_.erase(oldest);
     }
     files_.emplace(hostPath,

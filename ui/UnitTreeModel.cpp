@@ -52,11 +52,6 @@ const std::string* UnitTreeModel::textOf(const QModelIndex& node) const {
     return &unit.devices[static_cast<size_t>(node.row())];
 }
 
-std::string UnitTreeModel::fileText(const QModelIndex& node) const {
-    const std::string* text = textOf(node);
-    return text ? *text : std::string();
-}
-
 QVariant UnitTreeModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};

@@ -28,9 +28,6 @@ public:
     // Replaces every node.
     void setUnits(std::vector<Unit> units);
 
-    // The node's text as the file holds it; empty for no node.
-    std::string fileText(const QModelIndex& node) const;
-
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
