@@ -192,17 +192,6 @@ constexpr unsigned char kUpper[256] = {
 };
 } // namespace detail
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (toUpper(static_cast<unsigned char>(a[i])) != toUpper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 std::string foldCase(std::string_view name)
 {
     std::string out(name);

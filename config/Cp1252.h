@@ -43,8 +43,18 @@ extern const unsigned char kUpper[256];
 // (S and Z with caron, OE, Y with diaeresis). Other bytes stay.
 inline unsigned char toUpper(unsigned char byte) { return detail::kUpper[byte]; }
 
-// Whether two names are equal when letter case is ignored.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
+// Whether two names are equal when letter case is ignored. Inline: look-ups
+// call it for every name they pass, and most differ in length.
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (toUpper(static_cast<unsigned char>(a[i])) != toUpper(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
 
 // The upper-cased form of a name, for use as a key in look-up tables.
 std::string foldCase(std::string_view name);

@@ -193,10 +193,9 @@ std::vector<std::string> TGUIControl::ReadDeviceNames(const std::string& unitFil
     const int32_t count = entryCount(*unit);
     std::vector<std::string> deviceNames;
     deviceNames.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int32_t k = 0; k < count; ++k) {
-        const auto section = unit->section(numbered(names::DeviceSectionForListing, k));
+    for (const auto& section : unit->numberedSections(names::DeviceSectionForListing,
+                                                      static_cast<size_t>(std::max(count, 0))))
         deviceNames.push_back(section.readString(names::DeviceName, ""));
-    }
     return deviceNames;
 }
 

@@ -271,6 +271,44 @@ IniDocument::SectionReader IniDocument::section(std::string_view name) const
     return SectionReader(*this, findSection(name));
 }
 
+namespace {
+
+// The number that a section name's digits spell as the look-up would write
+// it (no sign, no leading zero), or nothing.
+std::optional<size_t> plainNumber(std::string_view digits)
+{
+    constexpr size_t kMostDigits = 18; // below any overflow of size_t
+    if (digits.empty() || digits.size() > kMostDigits || (digits[0] == '0' && digits.size() > 1))
+        return std::nullopt;
+    size_t number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        number = number * 10 + static_cast<size_t>(c - '0');
+    }
+    return number;
+}
+
+} // namespace
+
+std::vector<IniDocument::SectionReader> IniDocument::numberedSections(std::string_view prefix,
+                                                                      size_t count) const
+{
+    std::vector<SectionReader> found(count, SectionReader(*this, nullptr));
+    // Section 0 holds the lines before the first header and has no name.
+    for (size_t i = 1; i < sections_.size(); ++i) {
+        const std::string_view header = name(lineOf(sections_[i], 0));
+        if (header.size() <= prefix.size() ||
+            !cp1252::equalsIgnoringCase(header.substr(0, prefix.size()), prefix))
+            continue;
+        const auto number = plainNumber(header.substr(prefix.size()));
+        // Only the first section of a name counts.
+        if (number && *number < count && !found[*number].section_)
+            found[*number].section_ = &sections_[i];
+    }
+    return found;
+}
+
 std::string_view IniDocument::SectionReader::readView(std::string_view key,
                                                       std::string_view fallback) const
 {

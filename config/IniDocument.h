@@ -55,6 +55,13 @@ public:
     // the document is unchanged.
     SectionReader section(std::string_view name) const;
 
+    // The sections prefix0, prefix1, ... up to prefix<count - 1>, each as
+    // section() finds it, found in one pass over the file instead of one
+    // look-up per number: listing a unit's devices takes tens of thousands
+    // of these at a large installation's start. The prefix must not end in
+    // a digit (or "dev1" + "0" would also be "dev" + "10").
+    std::vector<SectionReader> numberedSections(std::string_view prefix, size_t count) const;
+
     // The profile write: gives the key the value, creating the section and
     // the key as needed. Leading white space of the names and the value is
     // dropped. An existing line is rewritten as "StoredName=value"; a new key

@@ -35,14 +35,20 @@ std::string join(const std::string& dir, const std::string& name)
 
 std::optional<std::vector<std::string>> PathResolver::components(std::string_view windowsPath)
 {
+    // One pass over the bytes: every read resolves its path.
     std::vector<std::string> parts;
+    parts.reserve(4);
     size_t begin = 0;
-    while (begin <= windowsPath.size()) {
-        size_t end = windowsPath.find_first_of("\\/", begin);
-        if (end == std::string_view::npos)
-            end = windowsPath.size();
+    for (size_t end = 0; end <= windowsPath.size(); ++end) {
+        if (end < windowsPath.size()) {
+            const char c = windowsPath[end];
+            if (c == '\0')
+                return std::nullopt;
+            if (c != '\\' && c != '/')
+                continue;
+        }
         const std::string_view part = windowsPath.substr(begin, end - begin);
-        if (part == ".." || part.find('\0') != std::string_view::npos)
+        if (part == "..")
             return std::nullopt;
         if (!part.empty() && part != ".")
             parts.emplace_back(part);
@@ -88,7 +94,8 @@ std::optional<PathResolver::Found> PathResolver::resolveDirectory(
 {
     std::string key;
     for (size_t i = 0; i < count; ++i) {
-        key += cp1252::foldCase(parts[i]);
+        for (char c : parts[i])
+            key += static_cast<char>(cp1252::toUpper(static_cast<unsigned char>(c)));
         key += '\\';
     }
     if (auto known = resolvedDirectories_.find(key); known != resolvedDirectories_.end()) {

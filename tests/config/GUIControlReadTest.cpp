@@ -1,6 +1,7 @@
 // The reading operations of TGUIControl on the worked example files and the
 // cases around them.
 #include "config/ConfigErrors.h"
+#include "config/DirectoryOrder.h"
 #include "config/GUIControl.h"
 #include "tests/config/ConfigTestSupport.h"
 
@@ -122,6 +123,19 @@ TEST_F(GUIControlRead, ListsEntriesInWindowsOrderAndCountsThem)
     EXPECT_EQ(control.UnitCount, 12);
     control.ListUnitFiles();
     EXPECT_EQ(control.UnitCount, 24);
+}
+
+// Beyond ASCII the order is that of the upper-cased letters' code points, not
+// of the bytes: the euro sign (0x80) comes last, an undefined byte (0x81)
+// stands for its C1 control point, and letters that differ only in case
+// follow each other by their bytes.
+TEST(DirectoryOrder, FollowsTheUpperCasedCodePointsBeyondAscii)
+{
+    Values names{"\x80.ini", "\xFF.ini", "\x9A.ini", "\xE4.ini", "\x81.ini",
+                 "[.ini",    "a.ini",    "\xC4.ini", "A.ini"};
+    sortInDirectoryOrder(names);
+    EXPECT_THAT(names, ElementsAre("A.ini", "a.ini", "[.ini", "\x81.ini", "\xC4.ini", "\xE4.ini",
+                                   "\x9A.ini", "\xFF.ini", "\x80.ini"));
 }
 
 #ifndef _WIN32

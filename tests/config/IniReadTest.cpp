@@ -93,6 +93,38 @@ TEST(IniReadLength, ValuesStopAt2047Characters)
     EXPECT_EQ(doc.readString("s", "quoted", ""), kLong.substr(0, 2047));
 }
 
+// The one-pass look-up of prefix0, prefix1, ... finds for every number the
+// section that a look-up of that name finds, among headers that only nearly
+// spell it.
+TEST(IniReadNumberedSections, FindWhatEachLookUpFinds)
+{
+    const IniDocument doc(crlf("k=before any header\n"
+                               "[device1]\nk=first 1\n"
+                               "[DEVICE1]\nk=second 1\n"
+                               "[ Device0 ]\nk=0 with blanks\n"
+                               "[device02]\nk=leading zero\n"
+                               "[device2x]\nk=trailing letter\n"
+                               "[device-3]\nk=sign\n"
+                               "[device]\nk=no number\n"
+                               "[dev ice3]\nk=split prefix\n"
+                               "[device\xC4]\nk=not a digit\n"
+                               "[device5]\nk=beyond the count\n"
+                               "[device99999999999999999999]\nk=huge\n"
+                               "[device4\0]\nk=NUL ends the name\n"s));
+    constexpr size_t kCount = 5;
+    const auto sections = doc.numberedSections("device", kCount);
+    ASSERT_EQ(sections.size(), kCount);
+    for (size_t k = 0; k < kCount; ++k) {
+        const std::string name = "device" + std::to_string(k);
+        EXPECT_EQ(sections[k].readView("k", "DEF"), doc.section(name).readView("k", "DEF"))
+            << name;
+    }
+    EXPECT_EQ(sections[1].readView("k", ""), "first 1");
+    EXPECT_EQ(sections[2].readView("k", "DEF"), "DEF");
+    EXPECT_EQ(sections[4].readView("k", ""), "NUL ends the name");
+    EXPECT_TRUE(doc.numberedSections("device", 0).empty());
+}
+
 TEST(IniReadGarbage, BinaryBytesReadWithoutHarm)
 {
     std::string garbage;
