@@ -10,6 +10,9 @@
 //                               the window adds to the reads it can't avoid
 //   device_click_ms             a click on the last device of the 1,000-device
 //                               unit
+// The first five are medians of rounds that time the empty start, the start
+// on the installation and the one read in turns; the click is a Google
+// Benchmark.
 #include "bench/BenchReport.h"
 #include "bench/SyntheticInstallation.h"
 #include "config/FileSystem.h"
@@ -20,6 +23,9 @@
 #include <QApplication>
 #include <QTreeView>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdlib.h>
@@ -33,30 +39,75 @@ SyntheticInstallation installation;
 fs::path emptyRoot;
 fs::path syntheticRoot;
 
-void startWindows(benchmark::State& state, const fs::path& root)
+constexpr int kWarmUpRounds = 3;
+constexpr int kRounds = 41;
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
 {
-    fs::current_path(root);
-    for (auto _ : state) {
-        auto form = std::make_unique<TForm1>();
-        form->show();
-        QApplication::processEvents();
-        state.PauseTiming();
-        form.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
-    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void BM_WindowStartupEmpty(benchmark::State& state) { startWindows(state, emptyRoot); }
-void BM_WindowStartupSynthetic(benchmark::State& state) { startWindows(state, syntheticRoot); }
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Creates and shows TForm1 on the data root below root, until its first
+// paint is done; the window's end is not timed.
+double timeWindowStart(const fs::path& root)
+{
+    fs::current_path(root);
+    const Clock::time_point start = Clock::now();
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    QApplication::processEvents();
+    const double ms = millisecondsSince(start);
+    form.reset();
+    QApplication::processEvents();
+    return ms;
+}
 
 // The floor of any start on the installation: list the unit directory, read
 // and parse every file once.
-void BM_ReadEveryFileOnce(benchmark::State& state)
+double timeReadEveryFileOnce()
 {
     fs::current_path(syntheticRoot);
-    for (auto _ : state)
-        readAndParseEveryFileOnce();
+    const Clock::time_point start = Clock::now();
+    readAndParseEveryFileOnce();
+    return millisecondsSince(start);
+}
+
+struct FloorFigures {
+    double emptyMs = 0;
+    double syntheticMs = 0;
+    double readOnceMs = 0;
+};
+
+// The three parts of the floor ratio take turns, one of each per round, and
+// each figure is the median of its rounds. So the machine's state reaches
+// all three alike: its load, and what its caches hold. Timed in runs of its
+// own, the read would find the files and the parser warm from the read just
+// before, unlike the reads of a start, and the floor would come out lower
+// than any start can reach.
+FloorFigures timeStartsAgainstTheirFloor()
+{
+    std::vector<double> empty, synthetic, readOnce;
+    for (int round = 0; round < kWarmUpRounds + kRounds; ++round) {
+        const double e = timeWindowStart(emptyRoot);
+        const double s = timeWindowStart(syntheticRoot);
+        const double r = timeReadEveryFileOnce();
+        if (round < kWarmUpRounds)
+            continue;
+        std::fprintf(stderr, "round %2d: empty start %6.2f ms, start %6.2f ms, read once %6.2f ms\n",
+                     round - kWarmUpRounds + 1, e, s, r);
+        empty.push_back(e);
+        synthetic.push_back(s);
+        readOnce.push_back(r);
+    }
+    return {median(empty), median(synthetic), median(readOnce)};
 }
 
 void BM_DeviceClick(benchmark::State& state)
@@ -86,11 +137,6 @@ void BM_DeviceClick(benchmark::State& state)
 
 } // namespace
 
-// The three parts of the floor ratio take turns (random interleaving, set in
-// main), so that a disturbance of the machine reaches all three alike.
-BENCHMARK(BM_WindowStartupEmpty)->Repetitions(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowStartupSynthetic)->Repetitions(9)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadEveryFileOnce)->Repetitions(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeviceClick)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -108,18 +154,14 @@ int main(int argc, char** argv)
     fs::create_directories(syntheticRoot);
     installation.writeBelow(syntheticRoot.string());
 
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave);
-    const MedianCollector& medians = runAllBenchmarks(static_cast<int>(args.size()), args.data());
-    const double empty = medians.microseconds("BM_WindowStartupEmpty");
-    const double synthetic = medians.microseconds("BM_WindowStartupSynthetic");
-    printFigure("window_startup_ms", synthetic / 1000);
-    printFigure("window_startup_empty_ms", empty / 1000);
-    printFigure("window_startup_ratio", synthetic / empty);
-    const double readOnce = medians.microseconds("BM_ReadEveryFileOnce");
-    printFigure("read_every_file_once_ms", readOnce / 1000);
-    printFigure("window_startup_floor_ratio", synthetic / (empty + readOnce));
+    const FloorFigures floor = timeStartsAgainstTheirFloor();
+    printFigure("window_startup_ms", floor.syntheticMs);
+    printFigure("window_startup_empty_ms", floor.emptyMs);
+    printFigure("window_startup_ratio", floor.syntheticMs / floor.emptyMs);
+    printFigure("read_every_file_once_ms", floor.readOnceMs);
+    printFigure("window_startup_floor_ratio", floor.syntheticMs / (floor.emptyMs + floor.readOnceMs));
+
+    const MedianCollector& medians = runAllBenchmarks(argc, argv);
     printFigure("device_click_ms", medians.microseconds("BM_DeviceClick") / 1000);
 
     fs::current_path(fs::temp_directory_path());
