@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -277,7 +278,8 @@ namespace {
 // it (no sign, no leading zero), or nothing.
 std::optional<size_t> plainNumber(std::string_view digits)
 {
-    constexpr size_t kMostDigits = 18; // below any overflow of size_t
+    // Any number of at most that many digits fits; a longer one is beyond every count.
+    constexpr size_t kMostDigits = std::numeric_limits<size_t>::digits10;
     if (digits.empty() || digits.size() > kMostDigits || (digits[0] == '0' && digits.size() > 1))
         return std::nullopt;
     size_t number = 0;
