@@ -1,5 +1,6 @@
 #include "bench/BenchReport.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void MedianCollector::ReportRuns(const std::vector<Run>& runs)
@@ -31,4 +32,10 @@ void printFigure(const std::string& name, double value)
 {
     std::printf("%s=%.3f\n", name.c_str(), value);
     std::fflush(stdout);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }

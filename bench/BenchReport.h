@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class MedianCollector : public benchmark::ConsoleReporter {
 public:
@@ -25,3 +26,6 @@ MedianCollector& runAllBenchmarks(int argc, char** argv);
 
 // Prints one figure as "name=value".
 void printFigure(const std::string& name, double value);
+
+// The median of the values (the upper one of an even count); there must be one at least.
+double median(std::vector<double> values);

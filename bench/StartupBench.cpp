@@ -13,7 +13,6 @@
 // first, so that a disturbance of the machine reaches both alike.
 #include "bench/BenchReport.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -98,11 +97,6 @@ Start startOnce(const std::vector<std::string>& command) {
     start.window = field(line, "window");
     start.client = field(line, "client");
     return start;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // Copies the sample installation into a fresh directory and makes it the
