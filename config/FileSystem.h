@@ -14,6 +14,24 @@ namespace filesystem {
 
 enum class EntryKind { Missing, File, Directory, Other };
 
+// A time stamp as a file system holds it: whole seconds since 1970-01-01
+// UTC and the nanoseconds after them. Kept apart, so that every time a file
+// system can hold is held exactly, however far from now (a clock set wrong,
+// an archive restored): no conversion multiplies it.
+struct FileTime {
+    int64_t seconds = 0;
+    int64_t nanoseconds = 0; // 0 to 999,999,999
+    bool operator==(const FileTime& o) const
+    {
+        return seconds == o.seconds && nanoseconds == o.nanoseconds;
+    }
+    bool operator!=(const FileTime& o) const { return !(*this == o); }
+    bool operator<(const FileTime& o) const
+    {
+        return seconds != o.seconds ? seconds < o.seconds : nanoseconds < o.nanoseconds;
+    }
+};
+
 // What identifies one version of a file or directory: if all of it is
 // unchanged, so is the content (within the time-stamp granularity, which
 // see Content::stable).
@@ -21,12 +39,12 @@ struct Identity {
     uint64_t device = 0;
     uint64_t inode = 0;
     uint64_t size = 0;
-    int64_t modifiedNs = 0;
-    int64_t changedNs = 0;
+    FileTime modified;
+    FileTime changed;
     bool operator==(const Identity& o) const
     {
         return device == o.device && inode == o.inode && size == o.size &&
-               modifiedNs == o.modifiedNs && changedNs == o.changedNs;
+               modified == o.modified && changed == o.changed;
     }
     bool operator!=(const Identity& o) const { return !(*this == o); }
 };
@@ -96,13 +114,25 @@ struct PlacedFile {
     FileHold hold;
 };
 
-// Replaces (or creates) the file with these bytes atomically: a temporary
-// file in the same directory is written, flushed to disk and renamed over
-// the old one, which keeps its permissions. A failure leaves the old file as
-// it was and removes the temporary file. Returns the new file, or nothing on
-// failure.
+// Replaces (or creates) the file with these bytes atomically and durably: a
+// temporary file in the same directory is written, flushed to disk and
+// renamed over the old one, which keeps its permissions, owner (or at least
+// group) where the system lets us, and access list; then the directory is
+// flushed, so that a save reported as done survives a power cut.
+//
+// Every write stays inside root (the data root, a directory): the file the
+// path names, with every link in its path and the path itself followed, must
+// lie below root followed likewise. A path that is a link to a regular file
+// there is written through: the temporary file is made beside that file and
+// renamed over it, and the link stays. A dangling link, a loop, a link to
+// anything but a regular file, or a file outside root is refused.
+//
+// A failure leaves the old file as it was (or, where the system fails after
+// the rename, the new one) and removes the temporary file. Returns the new
+// file, or nothing on failure.
 std::optional<PlacedFile> replaceFile(const std::string& path,
-                                      const std::vector<std::string_view>& pieces);
+                                      const std::vector<std::string_view>& pieces,
+                                      const std::string& root);
 
 // Whether a name is one of the temporary files replaceFile makes.
 bool isTemporaryName(const std::string& name);

@@ -1,7 +1,8 @@
-// The platform layer on Windows. Host paths are Windows-1252 text with
-// backslashes, as the system's own paths are; every call goes through the
-// wide-character API with an explicit Windows-1252 <-> UTF-16 conversion, so
-// the result does not depend on the machine's ANSI code page.
+// The platform layer on Windows. Host paths are UTF-8 with backslashes; every
+// call goes through the wide-character API with an explicit UTF-8 <-> UTF-16
+// conversion, so the result does not depend on the machine's ANSI code page,
+// and every name the file system holds can be reached, also one with
+// characters that Windows-1252 (the files' text) lacks.
 #include "config/FileSystem.h"
 #include "config/FileSystemRules.h"
 
@@ -31,23 +32,19 @@ namespace {
 
 using rules::TemporaryMarker;
 
-// 100 ns ticks between 1601-01-01 (FILETIME) and 1970-01-01.
-constexpr int64_t kUnixEpochTicks = 116'444'736'000'000'000;
-
-int64_t toNs(int64_t ticks) { return (ticks - kUnixEpochTicks) * 100; }
-int64_t toNs(const FILETIME& t)
+FileTime fileTime(const FILETIME& t)
 {
-    return toNs(static_cast<int64_t>((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime));
+    return rules::fromWindowsTicks((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime);
 }
 
-int64_t nowNs()
+FileTime now()
 {
-    FILETIME now;
-    ::GetSystemTimePreciseAsFileTime(&now);
-    return toNs(now);
+    FILETIME t;
+    ::GetSystemTimePreciseAsFileTime(&t);
+    return fileTime(t);
 }
 
-bool isStable(const Identity& id) { return rules::isStable(id, nowNs()); }
+bool isStable(const Identity& id) { return rules::isStable(id, now()); }
 
 // Names Win32 would not take as they are: characters it forbids (a colon
 // would name a stream of another file), and components it silently changes
@@ -63,12 +60,13 @@ bool isReservedDeviceName(std::string_view component)
     if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" ||
         upper == "CONIN$" || upper == "CONOUT$")
         return true;
-    // COM1-9 and LPT1-9, also with the superscript digits Windows accepts there.
-    if (upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0)) {
-        const unsigned char digit = static_cast<unsigned char>(upper[3]);
-        return (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
-    }
-    return false;
+    // COM1-9 and LPT1-9, also with the superscript digits Windows accepts
+    // there (UTF-8: C2 B9, C2 B2, C2 B3).
+    if (upper.compare(0, 3, "COM") != 0 && upper.compare(0, 3, "LPT") != 0)
+        return false;
+    const std::string_view digit = std::string_view(upper).substr(3);
+    return (digit.size() == 1 && digit[0] >= '1' && digit[0] <= '9') || digit == "\xC2\xB9" ||
+           digit == "\xC2\xB2" || digit == "\xC2\xB3";
 }
 
 bool isValidPath(const std::string& path)
@@ -95,33 +93,34 @@ bool isValidPath(const std::string& path)
     return true;
 }
 
-// A host path as UTF-16 for the wide API, or an empty string when it is not
-// a valid path.
+// A host path (UTF-8) as UTF-16 for the wide API, or an empty string when it
+// is not a valid path or not valid UTF-8.
 std::wstring widen(const std::string& path)
 {
     if (!isValidPath(path))
         return {};
-    const std::string bytes = cp1252::toUtf16Le(path);
-    std::wstring wide(bytes.size() / 2, L'\0');
-    for (size_t i = 0; i < wide.size(); ++i) {
-        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                       (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-    }
+    const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(),
+                                           static_cast<int>(path.size()), nullptr, 0);
+    if (size <= 0)
+        return {};
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
+                          wide.data(), size);
     return wide;
 }
 
-// A name from the file system as Windows-1252; characters the code page
-// can't hold become '?', which no Windows name may contain, so such an entry
-// is listed but can't be opened under that name, nor a different file
-// reached by it.
+// A name from the file system as a host name (UTF-8). A name that is not
+// valid UTF-16 (a lone surrogate) can't be written as UTF-8: it comes back
+// with U+FFFD there, which names no file, so no other file is reached by it.
 std::string narrow(const wchar_t* name)
 {
-    std::string bytes;
-    for (const wchar_t* p = name; *p; ++p) {
-        bytes += static_cast<char>(*p & 0xFF);
-        bytes += static_cast<char>((*p >> 8) & 0xFF);
-    }
-    return cp1252::fromUtf16LeLossy(bytes);
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return {};
+    std::string bytes(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, name, -1, bytes.data(), size, nullptr, nullptr);
+    bytes.pop_back(); // the terminating NUL
+    return bytes;
 }
 
 struct Handle {
@@ -164,10 +163,10 @@ bool infoOf(HANDLE h, HandleInfo& info)
         return false;
     FILE_BASIC_INFO basic{};
     // The change time sees attribute changes that leave the write time as it was.
-    const int64_t changed =
+    const FileTime changed =
         ::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)
-            ? toNs(basic.ChangeTime.QuadPart)
-            : toNs(file.ftLastWriteTime);
+            ? rules::fromWindowsTicks(static_cast<uint64_t>(basic.ChangeTime.QuadPart))
+            : fileTime(file.ftLastWriteTime);
     info.attributes = file.dwFileAttributes;
     if (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         info.kind = EntryKind::Directory;
@@ -176,7 +175,7 @@ bool infoOf(HANDLE h, HandleInfo& info)
     info.identity = Identity{file.dwVolumeSerialNumber,
                              (uint64_t(file.nFileIndexHigh) << 32) | file.nFileIndexLow,
                              (uint64_t(file.nFileSizeHigh) << 32) | file.nFileSizeLow,
-                             toNs(file.ftLastWriteTime), changed};
+                             fileTime(file.ftLastWriteTime), changed};
     return true;
 }
 
@@ -208,7 +207,7 @@ HANDLE createTemporary(const std::string& path, std::string& temporary)
         char suffix[64];
         std::snprintf(suffix, sizeof suffix, "%lx-%x-%llx",
                       static_cast<unsigned long>(::GetCurrentProcessId()), counter++,
-                      static_cast<unsigned long long>(nowNs()));
+                      static_cast<unsigned long long>(now().nanoseconds));
         temporary = path + TemporaryMarker + suffix;
         const HANDLE h = ::CreateFileW(widen(temporary).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -239,12 +238,12 @@ void removeStaleTemporaries(const std::string& dir)
                                            FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE)
         return;
-    const int64_t now = nowNs();
+    const FileTime staleBefore = rules::secondsBefore(now(), rules::StaleTemporarySeconds);
     do {
         const std::string name = narrow(entry.cFileName);
         if (name.find(TemporaryMarker) == std::string::npos ||
             (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-            now - toNs(entry.ftLastWriteTime) <= rules::StaleTemporaryNs)
+            !(fileTime(entry.ftLastWriteTime) < staleBefore))
             continue;
         const std::wstring stale = widen(dir + "\\" + name);
         if (!stale.empty())
@@ -331,8 +330,10 @@ std::optional<Listing> listDirectory(const std::string& path)
 FileHold::~FileHold() = default; // holds no handle here
 
 std::optional<PlacedFile> replaceFile(const std::string& path,
-                                      const std::vector<std::string_view>& pieces)
+                                      const std::vector<std::string_view>& pieces,
+                                      const std::string& root)
 {
+    (void)root;
     const std::wstring target = widen(path);
     if (target.empty())
         return std::nullopt;

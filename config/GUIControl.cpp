@@ -2,6 +2,7 @@
 
 #include "config/ConfigErrors.h"
 #include "config/ConfigNames.h"
+#include "config/Cp1252.h"
 #include "config/DirectoryOrder.h"
 #include "config/IntegerText.h"
 
@@ -40,6 +41,17 @@ std::string unitFilePath(const std::string& unitFileName)
     return std::string(names::UnitDirectory) + "\\" + unitFileName;
 }
 
+// The alarm target file is named in three spellings (read, counted, written).
+// On a disk that tells letter case apart, each spelling would reach the file
+// of exactly that name where several case variants lie side by side, so a
+// read could show another file than a save wrote. Every spelling of that
+// file is therefore looked up as the writer's, the spelling a new file gets.
+std::string asAlarmTargetFileWhereItIsOne(const std::string& path)
+{
+    static const std::string written = cp1252::foldCase(names::AlarmTargetFileForWriting);
+    return cp1252::foldCase(path) == written ? names::AlarmTargetFileForWriting : path;
+}
+
 int32_t storedEntryCount(const IniDocument& doc)
 {
     return parseIntegerText(doc.readView(names::General, names::NumberOf, "0")).value_or(0);
@@ -69,6 +81,23 @@ void refuseLineBreaks(const std::string& text, const std::string& section, const
 {
     if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         throw InvalidTextError(std::string(key) + " in [" + section + "]");
+}
+
+// Alarm-limit rows first to end - 1 of a device, five values each.
+std::vector<std::string> limitRows(const IniDocument& unit, const std::string& deviceName,
+                                   int32_t first, int32_t end)
+{
+    std::vector<std::string> limits;
+    limits.reserve(5 * static_cast<size_t>(std::max(end - first, 0)));
+    for (int32_t m = first; m < end; ++m) {
+        const auto section = unit.section(limitsSection(deviceName, m));
+        limits.push_back(section.readString(names::Priority, "0"));
+        limits.push_back(section.readString(names::StartTime, "0:00"));
+        limits.push_back(section.readString(names::EndTimeForReading, "0:00"));
+        limits.push_back(section.readString(names::MinLimitForReading, "0"));
+        limits.push_back(section.readString(names::MaxLimitForReading, "0"));
+    }
+    return limits;
 }
 
 } // namespace
@@ -102,7 +131,8 @@ std::vector<std::string> TGUIControl::ListUnitFiles()
 
 int32_t TGUIControl::ReadEntryCount(const std::string& pathBelowRoot) const
 {
-    return storedEntryCount(*store_.read(names::DataRoot + pathBelowRoot));
+    return storedEntryCount(
+        *store_.read(asAlarmTargetFileWhereItIsOne(names::DataRoot + pathBelowRoot)));
 }
 
 std::vector<std::string> TGUIControl::ReadPriority(int32_t n) const
@@ -121,7 +151,7 @@ std::vector<std::string> TGUIControl::ReadPriority(int32_t n) const
 
 std::vector<std::string> TGUIControl::ReadAlarmTarget(int32_t n) const
 {
-    const auto file = store_.read(names::AlarmTargetFileForReading);
+    const auto file = store_.read(asAlarmTargetFileWhereItIsOne(names::AlarmTargetFileForReading));
     const auto section = file->section(numbered(names::TargetSection, int64_t(n) + 1));
     return {
         section.readString(names::TargetNumber, "0"),
@@ -153,7 +183,12 @@ void TGUIControl::WriteAlarmTarget(const std::vector<std::string>& record,
 
     const std::string section = numbered(names::TargetSection, n);
     auto change = store_.change(names::AlarmTargetFileForWriting);
-    change.write(names::General, names::NumberOf, count);
+    // The count is never lowered: another desk may have stored and counted
+    // entries beyond it since this one read the count it gives.
+    const int32_t stored = storedEntryCount(change.document());
+    const auto given = parseIntegerText(count);
+    if (stored <= 0 || (given && *given >= stored))
+        change.write(names::General, names::NumberOf, count);
     for (size_t i = 0; i < 4; ++i) {
         if (i >= record.size()) {
             // A short record still stores the keys before the missing value.
@@ -251,22 +286,11 @@ std::vector<std::string> TGUIControl::ReadAlarmLimitsUpTo(const std::string& uni
         throw IntegerConversionError(modesText);
     if (storedCount)
         *storedCount = *modes;
-    const int32_t rows = std::min(boundedCount(*modes), maxRows);
-    std::vector<std::string> limits;
-    limits.reserve(5 * static_cast<size_t>(std::max(rows, 0)));
-    for (int32_t m = 0; m < rows; ++m) {
-        const auto section = unit->section(limitsSection(deviceName, m));
-        limits.push_back(section.readString(names::Priority, "0"));
-        limits.push_back(section.readString(names::StartTime, "0:00"));
-        limits.push_back(section.readString(names::EndTimeForReading, "0:00"));
-        limits.push_back(section.readString(names::MinLimitForReading, "0"));
-        limits.push_back(section.readString(names::MaxLimitForReading, "0"));
-    }
-    return limits;
+    return limitRows(*unit, deviceName, 0, std::min(boundedCount(*modes), maxRows));
 }
 
 void TGUIControl::WriteAlarmLimits(const std::string& unitName, const std::string& deviceName,
-                                   std::vector<std::string>& values)
+                                   std::vector<std::string>& values, bool keepLaterRows)
 {
     if (values.empty())
         throw ListIndexError(-1);
@@ -279,6 +303,18 @@ void TGUIControl::WriteAlarmLimits(const std::string& unitName, const std::strin
     const std::string deviceSection = findDeviceSection(change.document(), deviceName);
     if (deviceSection.empty())
         throw UnknownDeviceError(deviceName, unitName);
+    if (keepLaterRows) {
+        // Read under the save lock, so that rows another desk saved a moment
+        // ago are kept too. A count that is not an integer holds none.
+        const auto stored = parseIntegerText(
+            change.document().readView(deviceSection, names::AlarmModes, "0"));
+        const auto given = static_cast<int32_t>((values.size() - 1) / 5);
+        if (stored && *stored > given) {
+            const auto later =
+                limitRows(change.document(), deviceName, given, boundedCount(*stored));
+            values.insert(values.end() - 1, later.begin(), later.end());
+        }
+    }
 
     const size_t rows = (values.size() - 1) / 5;
     refuseLineBreaks(values.back(), deviceSection, names::CaptionInterval);

@@ -68,7 +68,9 @@ public:
     std::vector<std::string> ReadAlarmTarget(int32_t n) const;
 
     // Writes record (Target, TargetName, Email, GSM) as Target<n> and count as
-    // NumberOf of the alarm target file. An empty first value writes nothing.
+    // NumberOf of the alarm target file, unless the file counts more entries
+    // at that moment: the count is never lowered, so entries another instance
+    // stored meanwhile stay counted. An empty first value writes nothing.
     // Throws WriteError ("Unable to write to %s") when the file cannot be
     // written, InvalidTextError for a line break or NUL in a value, and
     // ListIndexError after storing the keys before the first missing value
@@ -119,12 +121,17 @@ public:
     // interval for one device of the unit file <unitName>.ini: CaptionInterval
     // and AlarmModes in its device section, one <deviceName>Limits<m> section
     // per complete row. Removes the trailing value from values.
+    // With keepLaterRows, the device's stored rows after the given ones (as
+    // many as its AlarmModes counts, up to the ceiling; none when that is not
+    // an integer) are read from the file inside the same locked change and
+    // stored after them, so that alarm modes a caller can't show, or that
+    // another instance saved a moment ago, are kept.
     // Throws ListIndexError for an empty list, UnknownDeviceError when no
     // counted device section carries deviceName (nothing is written),
     // InvalidTextError for a line break or NUL, WriteError when the file
     // cannot be written.
     void WriteAlarmLimits(const std::string& unitName, const std::string& deviceName,
-                          std::vector<std::string>& values);
+                          std::vector<std::string>& values, bool keepLaterRows = false);
 
 private:
     mutable ProfileStore store_;

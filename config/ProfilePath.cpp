@@ -4,24 +4,11 @@
 
 namespace {
 
-// Host names are UTF-8 on Linux and Windows-1252 text everywhere else in the store.
-std::string hostNameToText(const std::string& host)
-{
-#ifdef _WIN32
-    return host;
-#else
-    return cp1252::fromUtf8Lossy(host);
-#endif
-}
+// Host names are UTF-8 (on Windows too, where the file layer turns them into
+// UTF-16) and Windows-1252 text everywhere else in the store.
+std::string hostNameToText(const std::string& host) { return cp1252::fromUtf8Lossy(host); }
 
-std::string textToHostName(const std::string& text)
-{
-#ifdef _WIN32
-    return text;
-#else
-    return cp1252::toUtf8(text);
-#endif
-}
+std::string textToHostName(const std::string& text) { return cp1252::toUtf8(text); }
 
 // The inode of a listing that must not be trusted: never a real identity.
 constexpr uint64_t kUntrusted = ~uint64_t(0);
@@ -80,9 +67,10 @@ const PathResolver::Directory* PathResolver::directory(const std::string& hostPa
         dir.identity.inode = kUntrusted;
     for (const std::string& host : listing->names) {
         std::string text = hostNameToText(host);
-        auto [slot, added] = dir.hostByFolded.emplace(cp1252::foldCase(text), host);
-        if (!added && host < slot->second)
-            slot->second = host;
+        auto [slot, added] = dir.byFolded.emplace(cp1252::foldCase(text), Matches{host, false});
+        if (!added)
+            slot->second.several = true;
+        dir.hosts.insert(host);
         dir.names.push_back(std::move(text));
     }
     auto& stored = directories_[hostPath] = std::move(dir);
@@ -92,10 +80,11 @@ const PathResolver::Directory* PathResolver::directory(const std::string& hostPa
 std::optional<PathResolver::Found> PathResolver::resolveDirectory(
     const std::vector<std::string>& parts, size_t count)
 {
+    // Keyed by the spelling as given: two spellings may reach different
+    // directories, or one of them none.
     std::string key;
     for (size_t i = 0; i < count; ++i) {
-        for (char c : parts[i])
-            key += static_cast<char>(cp1252::toUpper(static_cast<unsigned char>(c)));
+        key += parts[i];
         key += '\\';
     }
     if (auto known = resolvedDirectories_.find(key); known != resolvedDirectories_.end()) {
@@ -108,10 +97,10 @@ std::optional<PathResolver::Found> PathResolver::resolveDirectory(
     for (size_t i = 0; i < count; ++i) {
         if (!found.dir)
             return std::nullopt;
-        auto entry = findEntry(found, parts[i]);
-        if (!entry)
+        const Entry entry = findEntry(found, parts[i]);
+        if (entry.kind != Entry::Kind::One)
             return std::nullopt;
-        found.host = join(found.host, *entry);
+        found.host = join(found.host, entry.host);
         found.dir = directory(found.host);
     }
     if (!found.dir)
@@ -120,21 +109,26 @@ std::optional<PathResolver::Found> PathResolver::resolveDirectory(
     return found;
 }
 
-std::optional<std::string> PathResolver::findEntry(Found& dir, const std::string& name)
+PathResolver::Entry PathResolver::findEntry(Found& dir, const std::string& name)
 {
+    const std::string host = textToHostName(name);
     const std::string folded = cp1252::foldCase(name);
-    auto entry = dir.dir->hostByFolded.find(folded);
-    if (entry == dir.dir->hostByFolded.end()) {
+    for (bool listedAgain = false;; listedAgain = true) {
+        if (dir.dir->hosts.count(host))
+            return Entry{Entry::Kind::One, host};
+        if (auto match = dir.dir->byFolded.find(folded); match != dir.dir->byFolded.end()) {
+            if (match->second.several)
+                return Entry{Entry::Kind::Several, {}};
+            return Entry{Entry::Kind::One, match->second.host};
+        }
+        if (listedAgain)
+            return Entry{Entry::Kind::None, {}};
         // Not in the cached listing: list once more, in case it came in the
         // same clock tick as the listing's last change.
         dir.dir = directory(dir.host, true);
         if (!dir.dir)
-            return std::nullopt;
-        entry = dir.dir->hostByFolded.find(folded);
-        if (entry == dir.dir->hostByFolded.end())
-            return std::nullopt;
+            return Entry{Entry::Kind::None, {}};
     }
-    return entry->second;
 }
 
 std::optional<PathResolver::Resolved> PathResolver::resolve(std::string_view windowsPath)
@@ -147,8 +141,16 @@ std::optional<PathResolver::Resolved> PathResolver::resolve(std::string_view win
         return Resolved{}; // no directory to hold it: missing, and not writable
     Found dir = *parent;
     const std::string& last = parts->back();
-    const auto entry = findEntry(dir, last);
-    return Resolved{join(dir.host, entry ? *entry : textToHostName(last)), true};
+    const Entry entry = findEntry(dir, last);
+    switch (entry.kind) {
+    case Entry::Kind::One:
+        return Resolved{join(dir.host, entry.host), true};
+    case Entry::Kind::None:
+        return Resolved{join(dir.host, textToHostName(last)), true};
+    case Entry::Kind::Several:
+        break;
+    }
+    return Resolved{}; // several files it can't tell apart: none of them
 }
 
 std::optional<std::vector<std::string>> PathResolver::listNames(std::string_view windowsPath)
@@ -167,27 +169,8 @@ std::optional<std::vector<std::string>> PathResolver::listNames(std::string_view
     return dir->names;
 }
 
-void PathResolver::noteReplaced(const std::string& hostPath)
+void PathResolver::forgetDirectoryOf(const std::string& hostPath)
 {
     const size_t cut = hostPath.rfind(filesystem::separator);
-    if (cut == std::string::npos)
-        return;
-    const std::string dirPath = hostPath.substr(0, cut);
-    const auto it = directories_.find(dirPath);
-    if (it == directories_.end() || it->second.identity.inode == kUntrusted)
-        return; // nothing trusted to carry over
-    const filesystem::Status now = filesystem::status(dirPath);
-    if (now.kind != filesystem::EntryKind::Directory) {
-        directories_.erase(it);
-        return;
-    }
-    Directory& dir = it->second;
-    const std::string host = hostPath.substr(cut + 1);
-    std::string text = hostNameToText(host);
-    auto [slot, added] = dir.hostByFolded.emplace(cp1252::foldCase(text), host);
-    if (added)
-        dir.names.push_back(std::move(text));
-    else if (host < slot->second)
-        slot->second = host;
-    dir.identity = now.identity;
+    directories_.erase(cut == std::string::npos ? std::string(".") : hostPath.substr(0, cut));
 }

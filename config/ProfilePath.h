@@ -1,12 +1,17 @@
 // Resolution of the system's Windows paths (relative to the working
 // directory, backslash-separated, Windows-1252 names) to host paths.
 //
-// Every component is matched without regard to letter case. Where a
-// directory holds several names that differ only in letter case, every
-// spelling resolves to the same one of them (the lowest in byte order), so a
-// read and a write of one file never reach different files. A component that
-// does not exist keeps the spelling it was given. ".." and NUL bytes are
-// refused, so a path can never reach above the working directory.
+// Every component reaches exactly one entry or none, as Windows-style
+// look-ups do on a case-sensitive disk: the entry of exactly that name
+// first; else the one entry that matches it without regard to letter case
+// (or whose name, shown in Windows-1252, is the component: a name with
+// characters Windows-1252 lacks is shown with '?' for them). Where several
+// entries match and none exactly (Room1.ini and ROOM1.INI for room1.ini; two
+// names that both show as ?.ini), the component reaches none of them: a read
+// finds nothing and a write is refused, so neither file is ever taken for
+// the other. A component that does not exist keeps the spelling it was
+// given. ".." and NUL bytes are refused, so a path can never reach above
+// the working directory.
 //
 // Directory listings are cached and revalidated at every resolution against
 // the directory's identity, so entries added or removed by other programs are
@@ -23,13 +28,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class PathResolver {
 public:
     struct Resolved {
-        std::string hostPath;       // the path to open; empty when no directory holds it
-        bool parentExists = false;  // whether the directory that should hold it exists
+        std::string hostPath;       // the path to open; empty when nothing can hold it
+        bool parentExists = false;  // whether it can be written: its directory exists,
+                                    // and its name reaches one entry or none
     };
 
     // The host path for a Windows path, or nothing when the path is refused.
@@ -39,21 +46,27 @@ public:
     // nothing when it does not exist or the path is refused.
     std::optional<std::vector<std::string>> listNames(std::string_view windowsPath);
 
-    // Tells the cache that this store has just put a file of that host path
-    // in place (by rename within its directory): the directory's names are
-    // the same plus that one, so its new identity is taken without listing
-    // it again.
-    void noteReplaced(const std::string& hostPath);
+    // Tells the cache that this store has just changed the directory that
+    // holds the file at that host path: its listing is taken afresh when next
+    // needed. (Taking the directory's new identity for the old listing plus
+    // our file would also take any change another program made meanwhile.)
+    void forgetDirectoryOf(const std::string& hostPath);
 
     // The components of a Windows path: "." and empty components dropped;
     // nothing when a component is ".." or holds a NUL byte.
     static std::optional<std::vector<std::string>> components(std::string_view windowsPath);
 
 private:
+    // The entries that match one upper-cased name.
+    struct Matches {
+        std::string host;   // the one host name, when it is one
+        bool several = false;
+    };
     struct Directory {
         filesystem::Identity identity;
-        std::vector<std::string> names;                           // Windows-1252
-        std::unordered_map<std::string, std::string> hostByFolded; // upper-cased name -> host name
+        std::vector<std::string> names;                       // Windows-1252
+        std::unordered_set<std::string> hosts;                // the host names as they are
+        std::unordered_map<std::string, Matches> byFolded;    // upper-cased name -> its entries
     };
     struct Found {
         std::string host;
@@ -61,11 +74,17 @@ private:
     };
     // The listing of a directory, from the cache unless fresh or changed.
     const Directory* directory(const std::string& hostPath, bool fresh = false);
-    // The host name of an entry, listing the directory again on a miss.
-    std::optional<std::string> findEntry(Found& dir, const std::string& name);
+    // What a name finds in a directory: one entry, none, or several that it
+    // can't tell apart.
+    struct Entry {
+        enum class Kind { One, None, Several } kind = Kind::None;
+        std::string host;
+    };
+    // The entry a name reaches, listing the directory again on a miss.
+    Entry findEntry(Found& dir, const std::string& name);
     std::optional<Found> resolveDirectory(const std::vector<std::string>& parts, size_t count);
 
     std::unordered_map<std::string, Directory> directories_;
-    // Upper-cased Windows path of a directory -> the host path it resolved to.
+    // Windows path of a directory, as spelt -> the host path it resolved to.
     std::unordered_map<std::string, std::string> resolvedDirectories_;
 };

@@ -97,16 +97,13 @@ void ProfileStore::Change::write(std::string_view section, std::string_view key,
     changed_ = document_.writeString(section, key, value) || changed_;
 }
 
-filesystem::FileLock ProfileStore::lockFor(std::string_view windowsPath)
+filesystem::FileLock ProfileStore::lockFor(const std::string& lockDirectory,
+                                           std::string_view windowsPath)
 {
     // The lock file's name is only ever spelt one way, so it needs no
     // matching of letter case; its directory does.
-    const auto directory = paths_.resolve(lockDirectory_);
-    if (!directory || directory->hostPath.empty())
-        throw WriteError(displayPath(windowsPath));
     filesystem::FileLock lock;
-    switch (waitForLock(directory->hostPath + filesystem::separator + LockFileName, lockWait_,
-                        lock)) {
+    switch (waitForLock(lockDirectory + filesystem::separator + LockFileName, lockWait_, lock)) {
     case filesystem::LockAttempt::Taken:
         return lock;
     case filesystem::LockAttempt::Busy:
@@ -121,7 +118,11 @@ ProfileStore::Change ProfileStore::change(std::string_view windowsPath)
 {
     Change change;
     change.windowsPath_ = std::string(windowsPath);
-    change.lock_ = lockFor(windowsPath);
+    const auto root = paths_.resolve(lockDirectory_);
+    if (!root || root->hostPath.empty())
+        throw WriteError(displayPath(windowsPath));
+    change.rootHostPath_ = root->hostPath;
+    change.lock_ = lockFor(root->hostPath, windowsPath);
     const auto resolved = paths_.resolve(windowsPath);
     if (!resolved || !resolved->parentExists)
         throw WriteError(displayPath(windowsPath));
@@ -151,13 +152,17 @@ void ProfileStore::commit(Change& change)
         throw WriteError(displayPath(change.windowsPath_));
     if (change.changed_) {
         forget(host);
-        auto written = filesystem::replaceFile(host, change.document_.pieces());
+        auto written =
+            filesystem::replaceFile(host, change.document_.pieces(), change.rootHostPath_);
+        // The directory has changed: its listing is taken again when next
+        // needed, so that the store never takes a change of another program
+        // in the same moment for its own.
+        paths_.forgetDirectoryOf(host);
         if (!written)
             throw WriteError(displayPath(change.windowsPath_));
         // The new file has a new identity that only this store has seen, and
         // holds: any later change by another program, or another instance,
         // shows as a different identity.
-        paths_.noteReplaced(host);
         remember(host, written->identity,
                  std::make_shared<IniDocument>(std::move(change.document_)),
                  std::move(written->hold));

@@ -64,6 +64,7 @@ public:
         friend class ProfileStore;
         std::string windowsPath_;
         std::string hostPath_;
+        std::string rootHostPath_; // the data root: no write lands outside it
         IniDocument document_;
         bool changed_ = false;
         filesystem::FileLock lock_; // held from change() to commit() or the end of the change
@@ -79,10 +80,14 @@ public:
 
     // Replaces the file with the changed content in one atomic step and lets
     // go of the lock. A change that changed nothing leaves the file
-    // untouched. Throws WriteError naming the Windows path (with the
-    // platform's separator) when the directory is missing, the file is
-    // read-only (no write permission bit, whoever runs the program) or the
-    // file system refuses the write; the file then stays as it was.
+    // untouched. A file that is a link is written through to the file it
+    // leads to, which must lie inside the lock directory (the data root), as
+    // the file itself must (see filesystem::replaceFile). Throws WriteError
+    // naming the Windows path (with the platform's separator) when the
+    // directory is missing, the file is read-only (no write permission bit,
+    // whoever runs the program), a link leads nowhere or outside the data
+    // root, or the file system refuses the write; the file then stays as it
+    // was.
     void commit(Change& change);
 
     // The names of the directory's entries (files and directories), in no
@@ -109,8 +114,9 @@ private:
                   std::shared_ptr<IniDocument> document, filesystem::FileHold hold = {});
     // Drops a file's parse from the cache.
     void forget(const std::string& hostPath);
-    // Takes the save lock for a change of that Windows path.
-    filesystem::FileLock lockFor(std::string_view windowsPath);
+    // Takes the save lock (in the lock directory, at host path
+    // lockDirectory) for a change of that Windows path.
+    filesystem::FileLock lockFor(const std::string& lockDirectory, std::string_view windowsPath);
 
     std::string lockDirectory_;
     std::chrono::milliseconds lockWait_;

@@ -35,25 +35,6 @@ const std::string& recordValue(const std::vector<std::string>& record, size_t i)
     return record[i];
 }
 
-// The stored alarm-limit rows of the device after its first `shown` ones, in
-// order, as the file holds them now. A count that is not an integer holds no
-// rows that could be kept, so there is nothing to add then; the save goes on
-// with what the page shows.
-std::vector<std::string> rowsBeyond(const TGUIControl& control, const std::string& unitFileName,
-                                    const std::string& deviceName, int shown) {
-    std::vector<std::string> rows;
-    try {
-        rows = control.ReadAlarmLimitsUpTo(unitFileName, deviceName, TGUIControl::MaxSectionCount);
-    } catch (const IntegerConversionError&) {
-        return {};
-    }
-    const size_t skip = static_cast<size_t>(shown) * kValuesPerRow;
-    if (rows.size() <= skip)
-        return {};
-    rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(skip));
-    return rows;
-}
-
 } // namespace
 
 void TForm1::DeviceAlarmLimits() {
@@ -110,7 +91,8 @@ void TForm1::PutAlarmLimitToStringGrid(const std::vector<std::string>& alarmLimi
 // Stores the interval and the grid's rows down to the first row whose
 // "Priority" is empty into the device the two name labels name. When every
 // data row is saved, the device's stored rows beyond them are read from the
-// file now and saved after them, so alarm modes the page can't show are kept;
+// file in the save's own locked change and saved after them, so alarm modes
+// the page can't show are kept, also those another desk saved a moment ago;
 // a row with an empty "Priority" ends the saved rows and drops everything
 // after it. All text is converted before anything is written: a character
 // the files cannot hold writes nothing. A device the unit file doesn't carry
@@ -131,13 +113,6 @@ void TForm1::ButtonSaveDeviceSettingsClick(QObject*) {
         values.insert(values.end(), rowValues.begin(), rowValues.end());
         ++savedRows;
     }
-    const std::string interval = toFileText(EditDeviceCaptureInterval->text());
-
-    if (savedRows == dataRows) {
-        const std::vector<std::string> kept =
-            rowsBeyond(*Control, unitName + ".ini", deviceName, dataRows);
-        values.insert(values.end(), kept.begin(), kept.end());
-    }
-    values.push_back(interval);
-    Control->WriteAlarmLimits(unitName, deviceName, values);
+    values.push_back(toFileText(EditDeviceCaptureInterval->text()));
+    Control->WriteAlarmLimits(unitName, deviceName, values, savedRows == dataRows);
 }
