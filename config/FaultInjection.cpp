@@ -49,9 +49,15 @@ Failure before(const char* call)
     State& s = state();
     const size_t index = s.calls.size();
     s.calls.emplace_back(call);
-    if (index != s.plan.failAt || s.plan.failure == Failure::None)
+    const bool chosen = s.plan.atFirst.empty() ? index == s.plan.failAt
+                                               : s.plan.atFirst == call && !s.struck;
+    if (!chosen)
         return Failure::None;
     s.struck = true;
+    if (s.plan.meanwhile)
+        s.plan.meanwhile();
+    if (s.plan.failure == Failure::None)
+        return Failure::None;
     if (s.plan.failure == Failure::Error)
         setError(s.plan.error);
     return s.plan.failure;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,18 +23,22 @@ enum class Failure {
 };
 
 // What a test plans: calls are counted from 0 from the last plan() on, and
-// the call numbered failAt fails as `failure` says.
+// the call numbered failAt (or, when atFirst is set, the first call of that
+// name) fails as `failure` says. `meanwhile`, when set, runs just before that
+// call (what another program does at that moment).
 struct Plan {
     size_t failAt = static_cast<size_t>(-1); // never
     Failure failure = Failure::None;
     int error = 0;
+    std::function<void()> meanwhile;
+    std::string atFirst;
 };
 
 // Starts counting afresh with the given plan and an empty record.
 void plan(const Plan& plan);
 // The names of the calls made since the last plan(), in order.
 const std::vector<std::string>& calls();
-// Whether the planned failure has happened since the last plan().
+// Whether the planned call has come since the last plan().
 bool struck();
 
 // Called by the file layer before the call named `call`: records it and
