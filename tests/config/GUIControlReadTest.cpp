@@ -321,12 +321,15 @@ TEST_F(GUIControlRead, FifoUnderAUnitFileNameReadsAsEmpty)
 }
 
 // Only a file system that tells letter case apart can hold both spellings.
+// The alarm target file is read, counted and written under three spellings;
+// all reach the file the writer's spelling names.
 TEST_F(GUIControlRead, CaseVariantsOnDiskAlwaysResolveToTheSameFile)
 {
     put("sentova/config/alarmtarget.ini", "[Target1]\r\nTarget=lower\r\n");
-    put("sentova/config/AlarmTarget.Ini", "[Target1]\r\nTarget=mixed\r\n");
+    put("sentova/config/AlarmTarget.Ini", "[general]\r\nNumberOf=1\r\n[Target1]\r\nTarget=mixed\r\n");
     const std::string first = control.ReadAlarmTarget(0)[0];
-    EXPECT_EQ(first, "mixed"); // the lowest in byte order
+    EXPECT_EQ(first, "mixed");
+    EXPECT_EQ(control.ReadEntryCount("\\config\\AlarmTarget.ini"), 1);
     // A write through the writer's spelling reaches the file that was read.
     control.WriteAlarmTarget({"new", "", "", ""}, "1", 1);
     EXPECT_EQ(control.ReadAlarmTarget(0)[0], "new");

@@ -201,4 +201,57 @@ TEST_F(LockHeldByAnotherInstance, KilledHolderHoldsUpTheNextSaveOnlyBriefly)
               << std::chrono::duration<double, std::milli>(took).count() << " ms\n";
 }
 
+// Two desks, one count: desk A read the alarm target file's count (2)
+// before desk B saved a third target and counted it. A's save of its row,
+// with the count it had read, must not lower the count: the third target
+// would stay stored but no longer be alerted.
+TEST_F(SeveralInstances, SaveNeverLowersTheCountAnotherDeskRaised)
+{
+    TGUIControl deskA;
+    const int32_t countReadByA = deskA.ReadEntryCount("\\config\\AlarmTarget.ini");
+    ASSERT_EQ(countReadByA, 2);
+    ChildProcess deskB(kInstance, {"save-target", "3", "3", "Weekend"});
+    ASSERT_EQ(deskB.wait(), 0);
+
+    deskA.WriteAlarmTarget({"2", "Late night", "", ""}, std::to_string(countReadByA), 2);
+    EXPECT_EQ(deskA.ReadEntryCount("\\config\\AlarmTarget.ini"), 3);
+    EXPECT_EQ(deskA.ReadAlarmTarget(1).at(1), "Late night");
+    EXPECT_EQ(deskA.ReadAlarmTarget(2).at(1), "Weekend");
+}
+
+// Desk A shows a device's first three alarm modes of four; desk B changes the
+// fourth. A's save keeps the modes beyond its rows as the file holds them
+// when A saves, so B's change stays.
+TEST_F(SeveralInstances, SaveKeepsTheLaterRowsAnotherDeskChanged)
+{
+    const auto row = [](const std::string& priority, const std::string& max) {
+        return std::vector<std::string>{priority, "0:00", "23:59", "0", max};
+    };
+    std::vector<std::string> fourModes{"60"};
+    for (int m = 3; m >= 0; --m) {
+        const auto r = row(std::to_string(m + 1), "10");
+        fourModes.insert(fourModes.begin(), r.begin(), r.end());
+    }
+    TGUIControl deskA;
+    deskA.WriteAlarmLimits("Room1", "North", fourModes);
+    std::vector<std::string> shownByA = deskA.ReadAlarmLimitsUpTo("Room1.ini", "North", 3);
+    ASSERT_EQ(shownByA.size(), 15u);
+
+    std::vector<std::string> arguments{"save-limits", "Room1", "North"};
+    for (int m = 0; m < 4; ++m) {
+        const auto r = row(std::to_string(m + 1), m == 3 ? "99" : "10");
+        arguments.insert(arguments.end(), r.begin(), r.end());
+    }
+    arguments.push_back("60");
+    ChildProcess deskB(kInstance, arguments);
+    ASSERT_EQ(deskB.wait(), 0);
+
+    shownByA.push_back("45");
+    deskA.WriteAlarmLimits("Room1", "North", shownByA, true);
+    const auto limits = deskA.ReadAlarmLimits("Room1.ini", "North");
+    ASSERT_EQ(limits.size(), 20u);
+    EXPECT_EQ(limits[19], "99") << "desk B's change of the fourth mode was undone";
+    EXPECT_EQ(deskA.ReadDeviceRecord("Room1.ini", "North").at(4), "45");
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 //   config_second_instance limits <unit> <device> <saves> <ready-file> <start-file>
 //   config_second_instance target <number> <saves> <ready-file> <start-file>
 //   config_second_instance hold <ready-file>
+//   config_second_instance save-target <number> <count> <name>
+//   config_second_instance save-limits <unit> <device> <value>...
 //
 // limits and target create <ready-file>, wait for <start-file>, and then save
 // <saves> times, the value counting up from 1: the device's interval (and
@@ -16,6 +18,10 @@
 //
 // hold starts a change of the alarm target file, which takes the save lock,
 // creates <ready-file> and waits, holding the lock, until it is killed.
+//
+// save-target and save-limits make one save, as another desk does, through
+// WriteAlarmTarget (record <number>, <name>, "", "") and WriteAlarmLimits
+// (the values as given, the interval last). Exit status 0, or 2 on an error.
 #include "config/ConfigNames.h"
 #include "config/GUIControl.h"
 #include "config/ProfileStore.h"
@@ -159,6 +165,15 @@ int main(int argc, char** argv)
         }
         if (args.size() == 2 && args[0] == "hold")
             return holdTheLock(args[1]);
+        if (args.size() == 4 && args[0] == "save-target") {
+            TGUIControl().WriteAlarmTarget({args[1], args[3], "", ""}, args[2], std::stoi(args[1]));
+            return 0;
+        }
+        if (args.size() >= 4 && args[0] == "save-limits") {
+            std::vector<std::string> values(args.begin() + 3, args.end());
+            TGUIControl().WriteAlarmLimits(args[1], args[2], values);
+            return 0;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
