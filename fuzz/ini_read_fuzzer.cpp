@@ -131,7 +131,8 @@ size_t walkLength(int32_t count) {
 }
 
 // The readers' walks over the document: the devices as counted, the rows of
-// alarm limits of the device names found in the file and the input, and the
+// alarm limits of the device names found in the file and the input, each as
+// many as the AlarmModes of the last counted device of that name, and the
 // priority and alarm target sections.
 void readInMemory(const IniDocument& doc, const std::vector<std::string>& names) {
     const size_t devices = walkLength(storedCount(doc, "general", "NumberOf"));
@@ -139,15 +140,18 @@ void readInMemory(const IniDocument& doc, const std::vector<std::string>& names)
     walkNumbered(doc, "Device", devices + 1);
     walkNumbered(doc, "Priority", 3);
     walkNumbered(doc, "Target", 4);
+    const auto listed = doc.numberedSections("device", devices);
     std::vector<std::string> deviceNames(names.begin(),
                                          names.begin() + std::min<size_t>(names.size(), 4));
-    for (const auto& section : doc.numberedSections("device", std::min<size_t>(devices, 4)))
-        deviceNames.push_back(section.readString("DeviceName", ""));
+    for (size_t k = 0; k < listed.size() && k < 4; ++k)
+        deviceNames.push_back(listed[k].readString("DeviceName", ""));
     for (const std::string& device : deviceNames) {
-        const std::string limits = device + "Limits";
-        for (size_t k = 0; k < std::min<size_t>(devices, 4); ++k)
-            walkNumbered(doc, limits,
-                         walkLength(storedCount(doc, "device" + std::to_string(k), "AlarmModes")));
+        std::string_view modes = "0";
+        for (const auto& section : listed)
+            if (section.readView("DeviceName", "") == device)
+                modes = section.readView("AlarmModes", "0");
+        walkNumbered(doc, device + "Limits",
+                     walkLength(parseIntegerText(modes).value_or(0)));
     }
 }
 
