@@ -49,10 +49,11 @@ Failure before(const char* call)
     State& s = state();
     const size_t index = s.calls.size();
     s.calls.emplace_back(call);
-    if (index != s.plan.failAt || s.plan.failure == Failure::None)
+    if (index < s.plan.failAt || index - s.plan.failAt >= s.plan.times ||
+        s.plan.failure == Failure::None)
         return Failure::None;
     s.struck = true;
-    if (s.plan.failure == Failure::Error)
+    if (s.plan.failure != Failure::ShortWrite)
         setError(s.plan.error);
     return s.plan.failure;
 }
