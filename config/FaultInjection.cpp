@@ -49,16 +49,17 @@ Failure before(const char* call)
     State& s = state();
     const size_t index = s.calls.size();
     s.calls.emplace_back(call);
-    const bool chosen = s.plan.atFirst.empty() ? index == s.plan.failAt
-                                               : s.plan.atFirst == call && !s.struck;
+    const bool chosen = s.plan.atFirst.empty()
+                            ? index >= s.plan.failAt && index - s.plan.failAt < s.plan.times
+                            : s.plan.atFirst == call && !s.struck;
     if (!chosen)
         return Failure::None;
-    s.struck = true;
-    if (s.plan.meanwhile)
+    if (s.plan.meanwhile && !s.struck)
         s.plan.meanwhile();
+    s.struck = true;
     if (s.plan.failure == Failure::None)
         return Failure::None;
-    if (s.plan.failure == Failure::Error)
+    if (s.plan.failure != Failure::ShortWrite)
         setError(s.plan.error);
     return s.plan.failure;
 }

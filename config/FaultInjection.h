@@ -20,16 +20,21 @@ enum class Failure {
     None,
     Error,      // the call fails with the planned error code (errno / GetLastError)
     ShortWrite, // a write writes only part of what it was given (other calls: Error)
+    Partial,    // a call made of several steps takes its first step, then fails with
+                // the planned error code, as the system documents for it (other calls: Error)
 };
 
 // What a test plans: calls are counted from 0 from the last plan() on, and
 // the call numbered failAt (or, when atFirst is set, the first call of that
-// name) fails as `failure` says. `meanwhile`, when set, runs just before that
-// call (what another program does at that moment).
+// name) fails as `failure` says; so do the calls after it, up to `times`
+// calls in all (a failure and the calls that would mend it). `meanwhile`,
+// when set, runs just before the first of them (what another program does
+// at that moment).
 struct Plan {
     size_t failAt = static_cast<size_t>(-1); // never
     Failure failure = Failure::None;
     int error = 0;
+    size_t times = 1;
     std::function<void()> meanwhile;
     std::string atFirst;
 };

@@ -72,6 +72,7 @@ ssize_t sysWrite(int fd, const void* data, size_t size)
     case Failure::ShortWrite:
         return ::write(fd, data, std::max<size_t>(1, size / 2));
     case Failure::Error:
+    case Failure::Partial:
         break;
     }
     return -1;

@@ -157,7 +157,7 @@ TEST_F(GUIControlRead, NamesOnDiskAreUtf16AndListedAsWindows1252)
         {L"R\u00E4um.ini", "R\xE4um.ini", "R\xC4UM.INI"},
         {L"\u20AC.ini", "\x80.ini", "\x80.INI"},                       // not Latin-1
         {L"\u0160koda.ini", "\x8Akoda.ini", "\x9Akoda.ini"},           // S with caron
-        {L"\u0416.ini", "?.ini", nullptr},                              // outside the code page
+        {L"\u0416.ini", "?.ini", "?.ini"}, // outside the code page, the only name listed so
     };
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.listed);

@@ -134,8 +134,9 @@ TEST_P(EveryCallOfASaveFails, LeavesTheOldOrTheNewFileAndNoTemporary)
             ++runs;
             const std::string now = bytesOf(c.file);
             EXPECT_TRUE(now == c.before || now == after) << "the file is neither: " << now;
-            if (now == c.before)
+            if (now == c.before) {
                 EXPECT_TRUE(raised) << "the save lost its change and said nothing";
+            }
             EXPECT_THAT(temporariesIn(directory), ::testing::IsEmpty());
             EXPECT_THAT(temporariesIn("sentova"), ::testing::IsEmpty());
             ++(raised ? failedWithError : failedSilently)[calls[i]];
