@@ -191,7 +191,10 @@ std::optional<std::string> landingPath(const std::string& path, const std::strin
         return std::nullopt;
     std::optional<std::string> landing;
     struct stat named {};
-    if (sysLstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode)) {
+    const bool found = sysLstat(path.c_str(), &named) == 0;
+    if (!found && errno != ENOENT)
+        return std::nullopt; // it may be a link: never write over it unseen
+    if (found && S_ISLNK(named.st_mode)) {
         landing = realPath(path); // a dangling link or a loop fails here
     } else if (const auto dir = realPath(directoryOf(path))) {
         landing = *dir == "/" ? "/" + baseNameOf(path) : *dir + "/" + baseNameOf(path);

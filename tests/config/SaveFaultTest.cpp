@@ -101,7 +101,19 @@ TEST_P(EveryCallOfASaveFails, LeavesTheOldOrTheNewFileAndNoTemporary)
     const SaveCase& c = GetParam();
     const std::string directory = fs::path(c.file).parent_path().string();
 
-    // The clean save: its calls, and the new file.
+    // The clean save: its calls, and the new file. A first save clears the
+    // directory of what killed writers left, once per process; it goes
+    // before, so that every save after it makes the same calls.
+    put(c.file, c.before);
+    {
+        TGUIControl control;
+        c.save(control);
+    }
+    // A listing is trusted only once its directory is older than the
+    // coarsest clock tick: from then on the directories above the file's
+    // stay trusted in every run, and the file's own (each run changes it)
+    // never is.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     put(c.file, c.before);
     faults::plan({});
     {
@@ -130,6 +142,9 @@ TEST_P(EveryCallOfASaveFails, LeavesTheOldOrTheNewFileAndNoTemporary)
             } catch (const std::runtime_error&) {
                 raised = true;
             }
+            EXPECT_TRUE(faults::struck())
+                << "the save made other calls than the clean one: "
+                << ::testing::PrintToString(faults::calls());
             faults::plan({});
             ++runs;
             const std::string now = bytesOf(c.file);
@@ -206,6 +221,10 @@ TEST_F(WorkingDirectoryTest, SaveFailsWhenItsDirectoryCantBeFlushed)
 // (with the old listing it found no file and so no device to save).
 TEST_F(WorkingDirectoryTest, RenameByAnotherProgramDuringASaveIsSeen)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows looks names up without regard to letter case itself, so a "
+                    "listing that still holds the old spelling reaches the renamed file";
+#endif
     const std::string unitB = crlf("[general]\nNumberOf=1\n[device0]\nDeviceName=B1\n");
     put(kUnitFile, roomOneUnitFile());
     put("sentova/surveillanceunits/Hall.ini", unitB);
