@@ -4,6 +4,10 @@
 //   naive_speedup   start-up reads re-reading the file for every key / ours
 //   device_load_us  ReadDeviceRecord + ReadAlarmLimits, last of 1,000 devices
 //   save_ratio      WriteAlarmLimits of three rows / one flushed write of that size
+//   save_replace_ratio the same / the floor of a durable atomic replace of that
+//                   size: a flushed temporary file renamed over the file, then
+//                   its directory flushed (two flushes, where save_ratio's
+//                   denominator has one)
 //   save_lock_us    taking and letting go of the save lock that every save holds,
 //                   when no other instance holds it
 //   save_lock_ratio the same / one flushed write: the lock's part of save_ratio
@@ -138,6 +142,22 @@ void BM_FlushedWriteOfSameSize(benchmark::State& state)
     }
 }
 
+// What any durable atomic replace of the file must do, and no more.
+void BM_FlushedReplaceOfSameSize(benchmark::State& state)
+{
+    const std::string bytes = filesystem::readFile("sentova/surveillanceunits/Large.ini")->bytes;
+    for (auto _ : state) {
+        const int fd = ::open("plain-replace.tmp", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+        ::fsync(fd);
+        ::close(fd);
+        ::rename("plain-replace.tmp", "plain-replace.ini");
+        const int dir = ::open(".", O_RDONLY | O_DIRECTORY);
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 // The lock alone, as every save takes it: its file made, locked, checked,
 // removed and closed.
 void BM_SaveLockAlone(benchmark::State& state)
@@ -161,6 +181,7 @@ BENCHMARK(BM_NaiveStartupReads)->Repetitions(3)->Iterations(1)->Unit(benchmark::
 BENCHMARK(BM_DeviceLoad)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveThreeRows)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FlushedWriteOfSameSize)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlushedReplaceOfSameSize)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveLockAlone)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
@@ -178,6 +199,8 @@ int main(int argc, char** argv)
     printFigure("device_load_us", medians.microseconds("BM_DeviceLoad"));
     const double flushedWrite = medians.microseconds("BM_FlushedWriteOfSameSize");
     printFigure("save_ratio", medians.microseconds("BM_SaveThreeRows") / flushedWrite);
+    printFigure("save_replace_ratio", medians.microseconds("BM_SaveThreeRows") /
+                                          medians.microseconds("BM_FlushedReplaceOfSameSize"));
     printFigure("save_lock_us", medians.microseconds("BM_SaveLockAlone"));
     printFigure("save_lock_ratio", medians.microseconds("BM_SaveLockAlone") / flushedWrite);
 

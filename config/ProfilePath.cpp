@@ -51,21 +51,29 @@ const PathResolver::Directory* PathResolver::directory(const std::string& hostPa
         directories_.erase(hostPath);
         return nullptr;
     }
-    if (auto it = directories_.find(hostPath); it != directories_.end() && !fresh) {
-        if (it->second.identity == now.identity)
-            return &it->second;
-    }
+    const auto known = directories_.find(hostPath);
+    if (known != directories_.end() && !fresh && known->second.identity == now.identity)
+        return &known->second;
     auto listing = filesystem::listDirectory(hostPath);
     if (!listing)
         return nullptr;
-    Directory dir;
     // A listing taken in the same clock tick as the directory's last change
-    // is not cached: a further change might leave its identity as it is.
-    if (listing->stable)
-        dir.identity = listing->identity;
-    else
-        dir.identity.inode = kUntrusted;
-    for (const std::string& host : listing->names) {
+    // is not trusted: a further change might leave its identity as it is.
+    filesystem::Identity identity = listing->identity;
+    if (!listing->stable)
+        identity.inode = kUntrusted;
+    // The same names as before (a save of ours replaced a file under its own
+    // name): the maps built from them stand, and only the identity is new.
+    // A directory of a thousand units is listed again after every save, and
+    // this keeps that to the listing itself.
+    if (known != directories_.end() && known->second.hostNames == listing->names) {
+        known->second.identity = identity;
+        return &known->second;
+    }
+    Directory dir;
+    dir.identity = identity;
+    dir.hostNames = std::move(listing->names);
+    for (const std::string& host : dir.hostNames) {
         std::string text = hostNameToText(host);
         auto [slot, added] = dir.byFolded.emplace(cp1252::foldCase(text), Matches{host, false});
         if (!added)
@@ -169,8 +177,11 @@ std::optional<std::vector<std::string>> PathResolver::listNames(std::string_view
     return dir->names;
 }
 
-void PathResolver::forgetDirectoryOf(const std::string& hostPath)
+void PathResolver::distrustDirectoryOf(const std::string& hostPath)
 {
     const size_t cut = hostPath.rfind(filesystem::separator);
-    directories_.erase(cut == std::string::npos ? std::string(".") : hostPath.substr(0, cut));
+    const auto it =
+        directories_.find(cut == std::string::npos ? std::string(".") : hostPath.substr(0, cut));
+    if (it != directories_.end())
+        it->second.identity.inode = kUntrusted;
 }

@@ -50,7 +50,7 @@ public:
     // holds the file at that host path: its listing is taken afresh when next
     // needed. (Taking the directory's new identity for the old listing plus
     // our file would also take any change another program made meanwhile.)
-    void forgetDirectoryOf(const std::string& hostPath);
+    void distrustDirectoryOf(const std::string& hostPath);
 
     // The components of a Windows path: "." and empty components dropped;
     // nothing when a component is ".." or holds a NUL byte.
@@ -64,6 +64,7 @@ private:
     };
     struct Directory {
         filesystem::Identity identity;
+        std::vector<std::string> hostNames;                   // as listed
         std::vector<std::string> names;                       // Windows-1252
         std::unordered_set<std::string> hosts;                // the host names as they are
         std::unordered_map<std::string, Matches> byFolded;    // upper-cased name -> its entries

@@ -157,7 +157,7 @@ void ProfileStore::commit(Change& change)
         // The directory has changed: its listing is taken again when next
         // needed, so that the store never takes a change of another program
         // in the same moment for its own.
-        paths_.forgetDirectoryOf(host);
+        paths_.distrustDirectoryOf(host);
         if (!written)
             throw WriteError(displayPath(change.windowsPath_));
         // The new file has a new identity that only this store has seen, and
