@@ -2,6 +2,7 @@
 
 #include "config/ConfigErrors.h"
 #include "config/ConfigNames.h"
+#include "config/Cp1252.h"
 #include "config/DirectoryOrder.h"
 #include "config/IntegerText.h"
 
@@ -265,6 +266,16 @@ std::vector<std::string> TGUIControl::ReadAlarmLimitsUpTo(const std::string& uni
     return limits;
 }
 
+bool TGUIControl::isListed(const std::string& unitFileName) const
+{
+    const auto entries = store_.listDirectory(names::UnitDirectory);
+    if (!entries)
+        return false;
+    const std::string wanted = cp1252::foldCase(unitFileName);
+    return std::any_of(entries->begin(), entries->end(),
+                       [&wanted](const std::string& name) { return cp1252::foldCase(name) == wanted; });
+}
+
 void TGUIControl::WriteAlarmLimits(const std::string& unitName, const std::string& deviceName,
                                    std::vector<std::string>& values)
 {
@@ -277,8 +288,11 @@ void TGUIControl::WriteAlarmLimits(const std::string& unitName, const std::strin
 
     auto change = store_.change(path);
     const std::string deviceSection = findDeviceSection(change.document(), deviceName);
-    if (deviceSection.empty())
+    if (deviceSection.empty()) {
+        if (!isListed(unitFileName))
+            throw MissingUnitFileError(ProfileStore::displayPath(path));
         throw UnknownDeviceError(deviceName, unitName);
+    }
 
     const size_t rows = (values.size() - 1) / 5;
     refuseLineBreaks(values.back(), deviceSection, names::CaptionInterval);

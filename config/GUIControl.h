@@ -119,13 +119,17 @@ public:
     // interval for one device of the unit file <unitName>.ini: CaptionInterval
     // and AlarmModes in its device section, one <deviceName>Limits<m> section
     // per complete row. Removes the trailing value from values.
-    // Throws ListIndexError for an empty list, UnknownDeviceError when no
-    // counted device section carries deviceName (nothing is written),
+    // Throws ListIndexError for an empty list, MissingUnitFileError when the
+    // unit file is no longer in the unit directory and UnknownDeviceError
+    // when no counted device section carries deviceName (nothing is written),
     // InvalidTextError for a line break or NUL, WriteError when the file
     // cannot be written.
     void WriteAlarmLimits(const std::string& unitName, const std::string& deviceName,
                           std::vector<std::string>& values);
 
 private:
+    // Whether the unit directory holds an entry of that name, letter case aside.
+    bool isListed(const std::string& unitFileName) const;
+
     mutable ProfileStore store_;
 };
