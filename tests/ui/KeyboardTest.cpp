@@ -125,8 +125,8 @@ TEST_F(KeyboardTest, FocusStartsInTheTree) {
 
 // In a grid the arrow keys move between cells and Tab leaves the grid, also
 // from an open editor, which keeps the text typed; Shift+Tab goes back the
-// same way. A control Tab reaches below the visible part is scrolled into
-// view.
+// same way; Ctrl+Tab turns the page. A control Tab reaches below the visible
+// part is scrolled into view.
 TEST_F(KeyboardTest, ArrowsMoveBetweenCellsTabLeavesTheGrid) {
     StringGrid* grid = form->StringGridDeviceAlarmLimits;
     goToCell(grid, 0, 1);
@@ -153,6 +153,11 @@ TEST_F(KeyboardTest, ArrowsMoveBetweenCellsTabLeavesTheGrid) {
     QTest::keyClick(openEditor(grid), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(focusName(), QStringLiteral("EditDeviceCaptureInterval"));
     EXPECT_EQ(openEditor(grid), nullptr);
+
+    // Ctrl+Tab in a grid turns the page, as anywhere on the page.
+    goToCell(grid, 0, 1);
+    QTest::keyClick(grid, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabSheet4);
 }
 
 // Escape while a cell is edited puts back the text the cell had before, in
