@@ -1,7 +1,9 @@
 // Makes the README's pictures of the main window: the window as it starts,
 // then each page of the page control over the whole client area. Runs in a
-// working copy of an installation (the data root is relative), usually on
-// Qt's offscreen platform; writes PNG files into the directory it is given.
+// working copy of an installation (the data root is relative), on Linux on
+// Qt's offscreen platform, on Windows (under Wine) on the windows platform;
+// writes PNG files into the directory it is given, each name after the
+// prefix given ("windows-" gives windows-main-window.png, ...).
 #include "app/About.h"
 #include "ui/HideablePages.h"
 #include "ui/SentovaMain.h"
@@ -28,11 +30,15 @@ bool save(QWidget* widget, const QString& path) {
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIRECTORY\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIRECTORY [FILE_NAME_PREFIX]\n", argv[0]);
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QString prefix = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const auto file = [&](const char* name) {
+        return out.filePath(prefix + QString::fromLatin1(name));
+    };
     if (!QDir().mkpath(out.path()))
         return 1;
 
@@ -42,7 +48,7 @@ int main(int argc, char* argv[]) {
     // The clock's first tick, so the date-and-time label shows as it runs.
     QMetaObject::invokeMethod(form.Timer1, "timeout");
 
-    bool ok = save(&form, out.filePath(QStringLiteral("main-window.png")));
+    bool ok = save(&form, file("main-window.png"));
 
     // The device settings page shows the first device of the first unit, as
     // after a click on it in the tree.
@@ -66,7 +72,7 @@ int main(int argc, char* argv[]) {
     for (const auto& p : pages) {
         form.PageControl1->showTab(p.page);
         form.PageControl1->setCurrentWidget(p.page);
-        ok = save(clientArea, out.filePath(QString::fromLatin1(p.file))) && ok;
+        ok = save(clientArea, file(p.file)) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -25,6 +25,11 @@ UnknownDeviceError::UnknownDeviceError(const std::string& device, const std::str
 {
 }
 
+MissingUnitFileError::MissingUnitFileError(const std::string& path)
+    : std::runtime_error("The unit file " + path + " does not exist; nothing was saved")
+{
+}
+
 InvalidTextError::InvalidTextError(const std::string& key)
     : std::runtime_error("The text for " + key +
                          " holds a line break or a NUL character, which the configuration file "

@@ -39,6 +39,13 @@ public:
     UnknownDeviceError(const std::string& device, const std::string& unit);
 };
 
+// A write for a unit whose file is gone from the unit directory:
+// "The unit file <path> does not exist; nothing was saved".
+class MissingUnitFileError : public std::runtime_error {
+public:
+    explicit MissingUnitFileError(const std::string& path);
+};
+
 // Text that would change the file's structure (a line break or NUL byte) in
 // a section name, key or value; nothing was written.
 class InvalidTextError : public std::runtime_error {

@@ -289,6 +289,16 @@ std::vector<std::string> TGUIControl::ReadAlarmLimitsUpTo(const std::string& uni
     return limitRows(*unit, deviceName, 0, std::min(boundedCount(*modes), maxRows));
 }
 
+bool TGUIControl::isListed(const std::string& unitFileName) const
+{
+    const auto entries = store_.listDirectory(names::UnitDirectory);
+    if (!entries)
+        return false;
+    const std::string wanted = cp1252::foldCase(unitFileName);
+    return std::any_of(entries->begin(), entries->end(),
+                       [&wanted](const std::string& name) { return cp1252::foldCase(name) == wanted; });
+}
+
 void TGUIControl::WriteAlarmLimits(const std::string& unitName, const std::string& deviceName,
                                    std::vector<std::string>& values, bool keepLaterRows)
 {
@@ -301,8 +311,11 @@ void TGUIControl::WriteAlarmLimits(const std::string& unitName, const std::strin
 
     auto change = store_.change(path);
     const std::string deviceSection = findDeviceSection(change.document(), deviceName);
-    if (deviceSection.empty())
+    if (deviceSection.empty()) {
+        if (!isListed(unitFileName))
+            throw MissingUnitFileError(ProfileStore::displayPath(path));
         throw UnknownDeviceError(deviceName, unitName);
+    }
     if (keepLaterRows) {
         // Read under the save lock, so that rows another desk saved a moment
         // ago are kept too. A count that is not an integer holds none.

@@ -5,10 +5,18 @@
 #
 # Sets:
 #   qt_prefix        Qt for Windows (scripts/build-windows-qt; built once)
+#   qt_plugins       its plug-in folder as a Windows path
 #   windows_cmake    the CMake arguments of a cross build with that Qt
 #   wine             the Wine program
 # and exports WINEPREFIX (given as its first argument), WINEPATH (Qt's and
-# the C++ runtime's DLLs), QT_PLUGIN_PATH and Wine's quiet settings.
+# the C++ runtime's DLLs) and Wine's quiet settings.
+#
+# Wine hands a Windows program none of the Unix environment's QT_* variables;
+# it passes each WINEQT_* variable on as the QT_* variable of that name. So a
+# script that wants a Windows program to see QT_QPA_PLATFORM or
+# QT_PLUGIN_PATH sets WINEQT_QPA_PLATFORM or WINEQT_PLUGIN_PATH, for that
+# program alone (the installer's check runs the installed program without
+# any of them).
 
 qt_prefix=$(scripts/build-windows-qt | tail -n1)
 
@@ -43,8 +51,7 @@ for dir in $(printf '%s\n' "${windows_runtime_dirs[@]}" | sort -u); do
   WINEPATH="$WINEPATH;$(windows_path "$dir")"
 done
 export WINEPATH
-export QT_PLUGIN_PATH
-QT_PLUGIN_PATH=$(windows_path "$qt_prefix/plugins")
+qt_plugins=$(windows_path "$qt_prefix/plugins")
 
 wineserver_command() {
   wineserver "$@" 2>/dev/null || /usr/lib/wine/wineserver "$@" 2>/dev/null || true

@@ -10,6 +10,7 @@
 #include <QModelIndex>
 
 #include <algorithm>
+#include <stdexcept>
 
 using textcodec::fromFileText;
 using textcodec::toFileText;
@@ -59,6 +60,7 @@ void TForm1::ChangeDeviceDatasToDeviceSettings(const QModelIndex& node) {
         label->setTextFormat(Qt::PlainText);
     showText(LabelDeviceSettingsDeviceName, device);
     showText(LabelDeviceSettingsUnitName, unit);
+    deviceNamed_ = true;
     showText(LabelDeviceType, QString());
     EditDeviceCaptureInterval->clear();
     ClearStringGrid(StringGridDeviceAlarmLimits);
@@ -95,10 +97,13 @@ void TForm1::PutAlarmLimitToStringGrid(const std::vector<std::string>& alarmLimi
 // the page can't show are kept, also those another desk saved a moment ago;
 // a row with an empty "Priority" ends the saved rows and drops everything
 // after it. All text is converted before anything is written: a character
-// the files cannot hold writes nothing. A device the unit file doesn't carry
-// (before the first load, after a failed load) fails in WriteAlarmLimits,
-// which then writes nothing either.
+// the files cannot hold writes nothing. Before the first load the labels
+// name no device, and the save stops at once. A device the unit file doesn't
+// carry (after a failed load, or removed by another program) or a unit file
+// that is gone fails in WriteAlarmLimits, which then writes nothing either.
 void TForm1::ButtonSaveDeviceSettingsClick(QObject*) {
+    if (!deviceNamed_)
+        throw std::runtime_error("No device is loaded; nothing was saved");
     StringGrid* grid = StringGridDeviceAlarmLimits;
     const std::string unitName = toFileText(LabelDeviceSettingsUnitName->text());
     const std::string deviceName = toFileText(LabelDeviceSettingsDeviceName->text());

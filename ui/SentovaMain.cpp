@@ -61,6 +61,45 @@ private:
     std::function<void()> onClick_;
 };
 
+// Keeps the tree's selection when the mouse is pressed on blank space below
+// the last node, as the platform's own tree does: such a click only puts the
+// focus into the tree. The item view would clear the selection when the
+// button goes up, leaving the page on a device no node is highlighted for.
+// The tree's click handler still sees the click (LeftClickFilter).
+class BlankClickKeepsSelection : public QObject {
+public:
+    explicit BlankClickKeepsSelection(QTreeView* tree) : QObject(tree), tree_(tree) {
+        tree->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            pressedOnBlank_ = !tree_->indexAt(mousePosition(event)).isValid();
+            if (pressedOnBlank_)
+                tree_->setFocus(Qt::MouseFocusReason);
+            return pressedOnBlank_;
+        case QEvent::MouseButtonRelease: {
+            const bool swallow = pressedOnBlank_;
+            pressedOnBlank_ = false;
+            return swallow;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    static QPoint mousePosition(QEvent* event) {
+        return static_cast<QMouseEvent*>(event)->position().toPoint();
+    }
+
+    QTreeView* tree_;
+    bool pressedOnBlank_ = false;
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget* aboutWindow, QWidget* parent)
@@ -146,9 +185,12 @@ TForm1::TForm1(QWidget* aboutWindow, QWidget* parent)
                 kOuterHeight - 2 * kFrameBorder - kCaptionHeight);
     move(kLeft, kTop);
 
-    // The client area shows the button-highlight colour behind the controls.
-    m_ui->canvas->setBackgroundRole(QPalette::Light);
-    m_ui->canvas->setAutoFillBackground(true);
+    // The client area shows the button-highlight colour behind the controls,
+    // also where the window is larger than the laid-out area.
+    for (QWidget* area : {static_cast<QWidget*>(m_ui->canvas), m_ui->clientArea->viewport()}) {
+        area->setBackgroundRole(QPalette::Light);
+        area->setAutoFillBackground(true);
+    }
 
     // Labels take the size of their text in the font at hand.
     for (QLabel* label : m_ui->canvas->findChildren<QLabel*>()) {
@@ -159,6 +201,9 @@ TForm1::TForm1(QWidget* aboutWindow, QWidget* parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+
+    // The first control of the Tab order has the focus when the window opens.
+    TreeView1->setFocus(Qt::OtherFocusReason);
 
     bindEvents();
     Timer1->start();
@@ -188,6 +233,8 @@ void TForm1::bindEvents() {
     connect(About2, &QAction::triggered, this, guarded(&TForm1::About2Click, About2));
     connect(CommunicationSettings1, &QAction::triggered, this,
             guarded(&TForm1::CommunicationSettings1Click, CommunicationSettings1));
+    // Installed first, so it sees a release after the click handler has.
+    new BlankClickKeepsSelection(TreeView1);
     new LeftClickFilter(TreeView1->viewport(), guarded(&TForm1::TreeView1Click, TreeView1));
     connect(ButtonSaveDeviceSettings, &QPushButton::clicked, this,
             guarded(&TForm1::ButtonSaveDeviceSettingsClick, ButtonSaveDeviceSettings));

@@ -183,4 +183,7 @@ private:
     // The nodes TreeView1 shows; owned by it.
     UnitTreeModel* treeNodes_ = nullptr;
     QWidget* aboutWindow_ = nullptr;
+    // Whether a load has named a device in the device page's labels; until
+    // then they hold the page's captions, which name no device.
+    bool deviceNamed_ = false;
 };

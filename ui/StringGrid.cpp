@@ -1,12 +1,26 @@
 #include "ui/StringGrid.h"
 
+#include "ui/GridHeader.h"
+
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace {
+
+// What a cell held when its editor opened, kept with the editor until it
+// closes, so that Escape can put it back.
+class EditStart : public QObject {
+public:
+    EditStart(QWidget* editor, const QModelIndex& cell)
+        : QObject(editor), cell(cell), text(cell.data(Qt::EditRole).toString()) {}
+
+    const QPersistentModelIndex cell;
+    const QString text;
+};
 
 // Opens a line edit whose every keystroke goes straight into the model, so
 // reading the grid never depends on the editor having been closed first.
@@ -17,6 +31,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        new EditStart(editor, index);
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             QPersistentModelIndex target(index);
             auto* model = const_cast<QAbstractItemModel*>(index.model());
@@ -27,11 +42,23 @@ public:
         }
         return editor;
     }
+
+    // The keystroke that changed the cell comes back here; the editor
+    // already shows that text, and setting it again would move its cursor
+    // to the end and drop its undo steps.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            if (line->text() == index.data(Qt::EditRole).toString())
+                return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
 };
 
 } // namespace
 
 StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new QStandardItemModel(this)) {
+    setHorizontalHeader(new GridHeader(this));
     setModel(model_);
     setItemDelegate(new ImmediateCommitDelegate(this));
 
@@ -47,6 +74,9 @@ StringGrid::StringGrid(QWidget* parent) : QTableView(parent), model_(new QStanda
     setSortingEnabled(false);
     setWordWrap(false);
     setShowGrid(true);
+    // Tab and Shift+Tab go on to the next control; the arrow keys move
+    // between cells.
+    setTabKeyNavigation(false);
 
     // One cell or a rectangle of cells, picked with the mouse.
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -132,4 +162,30 @@ void StringGrid::setCell(int col, int row, const QString& text) {
         model_->setHorizontalHeaderItem(col, new QStandardItem(text));
     else
         model_->setData(model_->index(row - 1, col), text, Qt::EditRole);
+}
+
+QColor StringGrid::gridLineColor() const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+}
+
+// Escape while a cell is edited (the delegate's RevertModelCache) puts back
+// the text the cell had when the editor opened; the typed text had already
+// reached the cell. Tab and Shift+Tab in an editor close it, keeping the
+// text, and move on to the next or previous control, not to another cell.
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        for (const QObject* child : editor->children()) {
+            const auto* start = dynamic_cast<const EditStart*>(child);
+            if (start && start->cell.isValid())
+                model_->setData(start->cell, start->text, Qt::EditRole);
+        }
+    }
+    const bool leave = hint == QAbstractItemDelegate::EditNextItem ||
+                       hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (leave)
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
 }

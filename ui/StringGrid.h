@@ -9,8 +9,17 @@
 //
 // In an editable grid every change the user types into a cell is in the cell
 // at once, so a cell still open for editing reads with the text typed so far.
+// Escape while a cell is edited puts back the text the cell had when its
+// editing began.
+//
+// Keyboard: the arrow keys move between cells; Tab and Shift+Tab leave the
+// grid for the next or previous control, also from an open editor.
+//
+// The header row is drawn by the grid itself (GridHeader.h), the same in
+// every style.
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QTableView>
 
@@ -52,6 +61,12 @@ public:
 
     // Whether (col, row) lies inside the grid.
     bool contains(int col, int row) const;
+
+    // The colour of the lines between cells, as the style gives it.
+    QColor gridLineColor() const;
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     QStandardItemModel* model_;

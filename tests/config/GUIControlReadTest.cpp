@@ -349,7 +349,7 @@ TEST_F(GUIControlRead, NamesWindowsWouldTakeForAnotherFileReachNothing)
         EXPECT_EQ(control.FindDeviceSection(name, "Temp1"), "");
     }
     Values values{"9"};
-    EXPECT_THROW(control.WriteAlarmLimits("Room1.ini:x", "Temp1", values), UnknownDeviceError);
+    EXPECT_THROW(control.WriteAlarmLimits("Room1.ini:x", "Temp1", values), MissingUnitFileError);
     EXPECT_EQ(bytesOf(kUnits + "Room1.ini"), kRoom1);
 }
 

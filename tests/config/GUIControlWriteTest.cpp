@@ -1,6 +1,7 @@
 // The writing operations of TGUIControl: the bytes they leave, their errors,
 // and that a write lands whole or not at all.
 #include "config/ConfigErrors.h"
+#include "config/FileSystem.h"
 #include "config/GUIControl.h"
 #include "tests/config/ConfigTestSupport.h"
 
@@ -173,10 +174,14 @@ TEST_F(GUIControlWrite, AlarmLimitsErrorsWriteNothing)
         EXPECT_THAT(message, HasSubstr("'Room1'"));
         EXPECT_EQ(values.size(), 6u);
     }
+    // A unit file that isn't there says so and is not made.
     Values values{"9"};
-    EXPECT_THAT(messageOf<UnknownDeviceError>(
-                    [&] { control.WriteAlarmLimits("Room2", "Temp1", values); }),
-                HasSubstr("Temp1"));
+    std::string missing = "The unit file ./sentova/surveillanceunits/Room2.ini does not exist; "
+                          "nothing was saved";
+    std::replace(missing.begin(), missing.end(), '/', filesystem::separator);
+    EXPECT_EQ(messageOf<MissingUnitFileError>(
+                  [&] { control.WriteAlarmLimits("Room2", "Temp1", values); }),
+              missing);
     EXPECT_EQ(bytesOf(kUnitFile), kRoom1);
     EXPECT_EQ(bytesOf("sentova/surveillanceunits/Room2.ini"), "<missing>");
 }

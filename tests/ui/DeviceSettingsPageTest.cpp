@@ -1,6 +1,7 @@
 #include "WindowDriving.h"
 #include "WindowFixture.h"
 
+#include "config/FileSystem.h"
 #include "config/GUIControl.h"
 #include "ui/HideablePages.h"
 
@@ -272,9 +273,11 @@ TEST_F(DeviceSettingsPageTest, FailedLoadsShowNoOtherDevicesValues) {
     EXPECT_EQ(bytesOf(kUnitFile), original);
 }
 
-// Saves that store nothing, each with its message: labels that name no
-// device of the unit file, a file that can't be written, a typed character
-// the files can't hold.
+// Saves that store nothing, each with a message that says why: no device
+// loaded yet, a unit file that isn't there (a unit listed under another file
+// name, a unit file deleted by another program), a device the unit file no
+// longer carries, a file that can't be written, a typed character the files
+// can't hold.
 TEST_F(DeviceSettingsPageTest, RefusedSavesStoreNothing) {
     const QByteArray hall = bytesOf(QStringLiteral("sentova/surveillanceunits/Hall.cfg"));
 
@@ -285,6 +288,10 @@ TEST_F(DeviceSettingsPageTest, RefusedSavesStoreNothing) {
     EXPECT_EQ(bytesOf(QStringLiteral("sentova/surveillanceunits/Hall.cfg")), hall);
 
     load("Door1");
+    ASSERT_TRUE(QFile::remove(kUnitFile));
+    save(); // the unit file was deleted
+    EXPECT_FALSE(QFile::exists(kUnitFile));
+
     put(kUnitFile, replaced(original, "DeviceName=Door1", "DeviceName=Gate1"));
     const QByteArray withoutDoor = bytesOf(kUnitFile);
     save(); // the device left the file
@@ -307,12 +314,15 @@ TEST_F(DeviceSettingsPageTest, RefusedSavesStoreNothing) {
     const QString refused = QStringLiteral(
         "The character %1 cannot be stored in the configuration files, which hold Western "
         "European (Windows-1252) text only; nothing was saved.");
+    QString missingUnitFile = QStringLiteral("The unit file ./sentova/surveillanceunits/%1 does "
+                                             "not exist; nothing was saved.");
+    missingUnitFile.replace(u'/', QLatin1Char(filesystem::separator));
     EXPECT_EQ(lines(failures),
               lines({
-                  "The device 'Device Name' is not one of the devices of unit 'Unit Name'; "
-                  "nothing was saved.",
+                  "No device is loaded; nothing was saved.",
                   "List index out of bounds (2)",
-                  "The device 'Lamp' is not one of the devices of unit 'Hall'; nothing was saved.",
+                  missingUnitFile.arg("Hall.ini"),
+                  missingUnitFile.arg("Room1.ini"),
                   "The device 'Door1' is not one of the devices of unit 'Room1'; nothing was "
                   "saved.",
                   unableToWriteMessage("surveillanceunits/Room1.ini"),

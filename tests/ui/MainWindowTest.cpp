@@ -153,6 +153,24 @@ TEST_F(MainWindowTest, ClientAreaScrolls) {
     EXPECT_GE(clearTop.y(), area->viewport()->height());
 }
 
+// In a window larger than the laid-out area the client area is one colour,
+// the button-highlight colour, inside the laid-out area and beyond it.
+TEST_F(MainWindowTest, BackgroundIsOneColourBeyondTheLaidOutArea) {
+    form->resize(1200, 1000);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto* area = form->findChild<QScrollArea*>();
+    ASSERT_GT(area->viewport()->width(), 1033 + 20);
+    ASSERT_GT(area->viewport()->height(), 808 + 20);
+    const QImage picture = area->viewport()->grab().toImage();
+    const QColor highlight = form->palette().color(QPalette::Light);
+    for (const QPoint& p : {QPoint(5, 500), QPoint(1033 + 10, 300), QPoint(300, 808 + 10),
+                            QPoint(1033 + 10, 808 + 10)}) {
+        SCOPED_TRACE(testing::Message() << p.x() << "," << p.y());
+        EXPECT_EQ(picture.pixelColor(p), highlight);
+    }
+}
+
 TEST_F(MainWindowTest, MenuBar) {
     QStringList bar;
     for (QAction* a : form->MainMenu1->actions())

@@ -200,4 +200,30 @@ TEST_F(UnitTreeTest, MouseClicksLoadTheSelectedNodeAndKeysLoadNothing) {
     EXPECT_TRUE(failures.isEmpty()) << lines(failures);
 }
 
+// A click on blank space below the last node keeps the selected node
+// highlighted and acts on it as any click does (the device is read again,
+// edits dropped), so the highlight and the page always agree.
+TEST_F(UnitTreeTest, BlankClickKeepsTheSelectedNode) {
+    QTreeView* tree = form->TreeView1;
+    clickDevice(*form, "a", "A1");
+    const QString a1 = QStringLiteral("A1");
+    const QModelIndex node = treeNode(tree, "a", &a1);
+    const QPoint blank(10, tree->viewport()->height() - 5);
+    ASSERT_FALSE(tree->indexAt(blank).isValid());
+
+    typeInto(form->EditDeviceCaptureInterval, QStringLiteral("edited"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, blank);
+    EXPECT_EQ(tree->selectionModel()->selectedIndexes(), QModelIndexList{node});
+    EXPECT_EQ(tree->currentIndex(), node);
+    EXPECT_EQ(form->focusWidget(), tree);
+    EXPECT_EQ(loadedDevice(), a1);
+    EXPECT_EQ(form->EditDeviceCaptureInterval->text(), QStringLiteral("0"));
+
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, blank);
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, blank);
+    EXPECT_EQ(tree->selectionModel()->selectedIndexes(), QModelIndexList{node});
+    EXPECT_EQ(loadedDevice(), a1);
+    EXPECT_TRUE(failures.isEmpty()) << lines(failures);
+}
+
 } // namespace
