@@ -174,8 +174,9 @@ Function IsBelow
   ${EndIf}
   Pop $R3
   Pop $R2
-  Pop $R1
   Exch $R0
+  Exch
+  Pop $R1
 FunctionEnd
 
 !macro REFUSE_BELOW FOLDER
