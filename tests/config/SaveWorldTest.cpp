@@ -73,9 +73,11 @@ TEST_P(NamesReachOneFile, ReadAndSaveReachExactlyThatFileOrNone)
 {
     const NameCase& c = GetParam();
     makeDirectory(kUnits);
+    // Made by path, not by narrow string: on Windows a narrow string is in
+    // the ANSI code page, which lacks these names' characters.
     for (size_t n = 0; n < c.onDisk.size(); ++n)
-        put((fs::path(kUnits) / fs::u8path(c.onDisk[n])).string(),
-            unitWithInterval(std::to_string(10 + n)));
+        std::ofstream(fs::path(kUnits) / fs::u8path(c.onDisk[n]), std::ios::binary)
+            << unitWithInterval(std::to_string(10 + n));
     if (c.needsCaseSensitiveDisk &&
         std::distance(fs::directory_iterator(kUnits), fs::directory_iterator()) !=
             static_cast<long>(c.onDisk.size()))
