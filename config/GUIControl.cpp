@@ -289,16 +289,6 @@ std::vector<std::string> TGUIControl::ReadAlarmLimitsUpTo(const std::string& uni
     return limitRows(*unit, deviceName, 0, std::min(boundedCount(*modes), maxRows));
 }
 
-bool TGUIControl::isListed(const std::string& unitFileName) const
-{
-    const auto entries = store_.listDirectory(names::UnitDirectory);
-    if (!entries)
-        return false;
-    const std::string wanted = cp1252::foldCase(unitFileName);
-    return std::any_of(entries->begin(), entries->end(),
-                       [&wanted](const std::string& name) { return cp1252::foldCase(name) == wanted; });
-}
-
 void TGUIControl::WriteAlarmLimits(const std::string& unitName, const std::string& deviceName,
                                    std::vector<std::string>& values, bool keepLaterRows)
 {
@@ -312,7 +302,7 @@ void TGUIControl::WriteAlarmLimits(const std::string& unitName, const std::strin
     auto change = store_.change(path);
     const std::string deviceSection = findDeviceSection(change.document(), deviceName);
     if (deviceSection.empty()) {
-        if (!isListed(unitFileName))
+        if (!change.fileExisted())
             throw MissingUnitFileError(ProfileStore::displayPath(path));
         throw UnknownDeviceError(deviceName, unitName);
     }

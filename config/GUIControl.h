@@ -127,7 +127,7 @@ public:
     // stored after them, so that alarm modes a caller can't show, or that
     // another instance saved a moment ago, are kept.
     // Throws ListIndexError for an empty list, MissingUnitFileError when the
-    // unit file is no longer in the unit directory and UnknownDeviceError
+    // unit file does not exist and UnknownDeviceError
     // when no counted device section carries deviceName (nothing is written),
     // InvalidTextError for a line break or NUL, WriteError when the file
     // cannot be written.
@@ -135,8 +135,5 @@ public:
                           std::vector<std::string>& values, bool keepLaterRows = false);
 
 private:
-    // Whether the unit directory holds an entry of that name, letter case aside.
-    bool isListed(const std::string& unitFileName) const;
-
     mutable ProfileStore store_;
 };

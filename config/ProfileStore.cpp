@@ -38,8 +38,14 @@ std::shared_ptr<const IniDocument> ProfileStore::read(std::string_view windowsPa
 }
 
 std::shared_ptr<const IniDocument> ProfileStore::readHost(const std::string& host,
-                                                          bool* unreadable)
+                                                          Found* found)
 {
+    Found ignored;
+    Found& result = found ? *found : ignored;
+    result = Found::Entry;
+    const auto foundFrom = [](filesystem::EntryKind kind) {
+        return kind == filesystem::EntryKind::Missing ? Found::Nothing : Found::Entry;
+    };
     // A cached parse is checked against the file's status; a file not in the
     // cache is read straight away, since the read takes the file's identity
     // itself and a status call before it would only repeat that.
@@ -47,6 +53,7 @@ std::shared_ptr<const IniDocument> ProfileStore::readHost(const std::string& hos
         const filesystem::Status now = filesystem::status(host);
         if (now.kind != filesystem::EntryKind::File) {
             forget(host);
+            result = foundFrom(now.kind);
             return emptyDocument();
         }
         if (it->second.identity == now.identity)
@@ -56,10 +63,12 @@ std::shared_ptr<const IniDocument> ProfileStore::readHost(const std::string& hos
     auto content = filesystem::readFile(host);
     if (!content) {
         forget(host);
-        // Missing or no regular file reads as empty; a file that is there
-        // but can't be read is told apart for the writers.
-        if (unreadable && filesystem::status(host).kind == filesystem::EntryKind::File)
-            *unreadable = true;
+        // Missing or no regular file reads as empty; the writers tell apart
+        // what was there (only they ask).
+        if (found) {
+            const filesystem::EntryKind kind = filesystem::status(host).kind;
+            result = kind == filesystem::EntryKind::File ? Found::UnreadableFile : foundFrom(kind);
+        }
         return emptyDocument();
     }
     auto document = std::make_shared<IniDocument>(std::move(content->bytes));
@@ -127,10 +136,11 @@ ProfileStore::Change ProfileStore::change(std::string_view windowsPath)
     if (!resolved || !resolved->parentExists)
         throw WriteError(displayPath(windowsPath));
     change.hostPath_ = resolved->hostPath;
-    bool unreadable = false;
-    auto current = readHost(change.hostPath_, &unreadable);
+    Found found = Found::Entry;
+    auto current = readHost(change.hostPath_, &found);
+    change.fileExisted_ = found != Found::Nothing;
     // Writing over a file whose content could not be read would lose it.
-    if (unreadable)
+    if (found == Found::UnreadableFile)
         throw WriteError(displayPath(windowsPath));
     // The change takes the parsed file over when nobody else holds it, and
     // copies it otherwise; the cache gets it back when the change lands.

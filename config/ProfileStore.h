@@ -59,6 +59,9 @@ public:
         void write(std::string_view section, std::string_view key, std::string_view value);
         // The content as changed so far.
         const IniDocument& document() const { return document_; }
+        // Whether anything lay under the file's name when the change began
+        // (a change of a missing file starts from an empty document).
+        bool fileExisted() const { return fileExisted_; }
 
     private:
         friend class ProfileStore;
@@ -67,6 +70,7 @@ public:
         std::string rootHostPath_; // the data root: no write lands outside it
         IniDocument document_;
         bool changed_ = false;
+        bool fileExisted_ = false;
         filesystem::FileLock lock_; // held from change() to commit() or the end of the change
     };
 
@@ -105,9 +109,12 @@ private:
         filesystem::FileHold hold; // for a file this store put in place
         uint64_t cachedAt = 0;      // when it was cached, on the store's own clock
     };
-    // read() of a resolved path; *unreadable is set (when given) for a file
+    // What a read found under a name: an entry (a file read, or something
+    // else that reads as empty), nothing at all, or a file it couldn't read.
+    enum class Found { Entry, Nothing, UnreadableFile };
+    // read() of a resolved path; *found is set (when given) to what it found.
     // that exists but can't be read.
-    std::shared_ptr<const IniDocument> readHost(const std::string& hostPath, bool* unreadable);
+    std::shared_ptr<const IniDocument> readHost(const std::string& hostPath, Found* found);
     // Caches a parse, with the hold of a file this store put in place; only
     // the latest few files stay cached.
     void remember(const std::string& hostPath, const filesystem::Identity& identity,
